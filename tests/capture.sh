@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The capture: the cue list, exact repeatability of frames and sound, and clear failures.
 set -u
-capture=$1/quendralis-capture
+capture=$(cd "$1" && pwd)/quendralis-capture
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -24,7 +24,6 @@ hashes=$("$capture" --hashes --fps 25 --start 19 --seconds 0.6 2>/dev/null) || f
 "$capture" --hashes "$work/d" 2>/dev/null && fail "--hashes with an OUTPUT was accepted"
 "$capture" --fps nope "$work/c" 2>/dev/null && fail "a bad --fps was accepted"
 "$capture" --module "$work/missing.xm" "$work/c" 2>/dev/null && fail "a missing module was accepted"
-"$capture" --seconds 1 /proc/forbidden 2>/dev/null && fail "an unwritable output was accepted"
 # Bad arguments say what is wrong and what is allowed.
 message=$("$capture" --fps 0 "$work/c" 2>&1) && fail "--fps 0 was accepted"
 grep -q -- '--fps 0: a whole number from 1 to 1000' <<<"$message" || fail "--fps 0 said: $message"
@@ -54,4 +53,37 @@ frames=$(ls "$work/stopped" | grep -c png)
 # At 25 fps every frame has 1920 stereo 16-bit samples.
 [ "$(stat -c %s "$work/stopped/audio.wav")" -eq $((44 + frames * 1920 * 4)) ] ||
     fail "$frames frames but audio of $(stat -c %s "$work/stopped/audio.wav") bytes"
+# Videos through FFmpeg's libraries, checked with ffprobe where it is installed.
+if command -v ffprobe >/dev/null; then
+    probe() { ffprobe -v error -count_packets -show_entries "stream=codec_name,nb_read_packets:format=duration" -of csv=p=0 "$1"; }
+    for name in "it's.mp4" "x'; touch PWNED; echo '.MKV" 'a $(touch PWNED2) b.Mov'; do
+        (cd "$work" && "$capture" --fps 25 --seconds 1 "$name" 2>/dev/null) || fail "the video '$name' failed"
+        info=$(probe "$work/$name") || fail "ffprobe cannot read '$name'"
+        grep -qx 'h264,25' <<<"$info" || fail "'$name' has not 25 H.264 frames: $info"
+        grep -q '^aac,' <<<"$info" || fail "'$name' has no AAC sound: $info"
+        grep -qx '1.0[0-9]*' <<<"$(tail -n 1 <<<"$info")" || fail "'$name' lasts $(tail -n 1 <<<"$info") s"
+    done
+    [ -e "$work/PWNED" ] || [ -e "$work/PWNED2" ] && fail "a file name ran a command"
+    # A missing folder and one that cannot be written: one message naming the file, exit 1, no file.
+    touch "$work/plain"
+    for name in "$work/missing/x.mp4" "$work/plain/x.mp4" /proc/x.mov; do
+        message=$("$capture" --seconds 1 "$name" 2>&1)
+        rc=$?
+        [ "$rc" -eq 1 ] || fail "'$name' gave exit code $rc"
+        [ "$(wc -l <<<"$message")" -eq 1 ] && grep -qF "cannot write '$name': " <<<"$message" || fail "'$name' said: $message"
+        [ -e "$name" ] && fail "'$name' was left behind"
+    done
+    # Ctrl-C ends a video at the current frame and leaves a playable, shorter file.
+    "$capture" --fps 25 --seconds 600 "$work/stopped.mkv" 2>/dev/null &
+    pid=$!
+    sleep 2
+    kill -INT "$pid"
+    wait "$pid"
+    rc=$?
+    [ "$rc" -eq 130 ] || fail "a stopped video gave exit code $rc, not 130"
+    info=$(probe "$work/stopped.mkv") || fail "the stopped video is not readable"
+    count=$(grep '^h264,' <<<"$info" | cut -d, -f2)
+    [ "$count" -gt 0 ] && [ "$count" -lt 15000 ] || fail "the stopped video has $count frames"
+    grep -q '^aac,' <<<"$info" || fail "the stopped video has no sound: $info"
+fi
 echo "capture ok"
