@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""The site in real headless Chromium, driven through the DevTools protocol: nothing plays before a
+click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
+first scene shows, Space moves on to the sweep's red logo, Esc ends the demo with exit code 0; a
+dropped module of our own drives a scene change; the tests' site shows its message box.
+Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
+import base64, json, os, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request
+import websocket
+
+site, fault_site = (os.path.realpath(p) for p in sys.argv[1:3])
+root = os.path.dirname(site)
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Page:
+    def __init__(self, url):
+        self.ws = websocket.create_connection(url, timeout=30)
+        self.next_id, self.console = 0, []
+        self.call("Runtime.enable")
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("method") == "Runtime.consoleAPICalled":
+                self.console.append(" ".join(str(a.get("value", "")) for a in message["params"]["args"]))
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message["result"]
+
+    def js(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def click(self, x=400, y=300):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def key(self, code, key, virtual):
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=virtual)
+
+    def wait(self, expression, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            value = self.js(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        return None
+
+    def colour(self):
+        """The canvas's mean red, green and blue."""
+        return self.js("""(() => { const d = document.getElementById('screen').getContext('2d')
+            .getImageData(0, 0, 320, 240).data; const s = [0, 0, 0];
+            for (let i = 0; i < d.length; i += 4) { s[0] += d[i]; s[1] += d[i + 1]; s[2] += d[i + 2]; }
+            return s.map(v => v / (d.length / 4)); })()""")
+
+
+def xm_module():
+    """A module of our own: one channel, speed 6 at 125 BPM (a row every 120 ms), syncs W00 on rows
+    2, 4, 6 and 8 of a 64-row pattern, and no instruments."""
+    cells = []
+    for row in range(64):
+        cells.append(bytes([0x98, 32, 0]) if row in (2, 4, 6, 8) else bytes([0x80]))
+    packed = b"".join(cells)
+    pattern = struct.pack("<IBHH", 9, 0, 64, len(packed)) + packed
+    header = (b"Extended Module: " + b"browser test".ljust(20) + b"\x1a" + b"FastTracker v2.00".ljust(20) +
+              struct.pack("<HIHHHHHHHH", 0x0104, 276, 1, 0, 1, 1, 0, 1, 6, 125) + bytes(256))
+    return header + pattern
+
+
+server = chromium = None
+profile = tempfile.mkdtemp(prefix="quendralis-chromium-")
+try:
+    port = free_port()
+    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", root], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = f"http://127.0.0.1:{port}"
+    for _ in range(100):
+        try:
+            urllib.request.urlopen(base + "/", timeout=1)
+            break
+        except OSError:
+            time.sleep(0.1)
+    debug_port = free_port()
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--window-size=800,600",
+             f"--user-data-dir={profile}", f"--remote-debugging-port={debug_port}"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    chromium = subprocess.Popen(["chromium", *flags, "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    targets = None
+    for _ in range(200):
+        try:
+            targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/list", timeout=1))
+            if any(t["type"] == "page" for t in targets):
+                break
+        except OSError:
+            pass
+        time.sleep(0.1)
+    page = Page(next(t for t in targets if t["type"] == "page")["webSocketDebuggerUrl"])
+    page.call("Page.enable")
+    page.call("Page.navigate", url=base + "/site/index.html")
+    check(page.wait("typeof window.quendralis === 'object' && typeof createQuendralis === 'function'", 10),
+          "the page loads")
+    time.sleep(1)
+    check(page.js("quendralis.frames") == 0 and page.js("quendralis.audioFrames") == 0 and
+          page.js("quendralis.audioState()") == "none", "before a click no frame is drawn and nothing plays")
+
+    page.click()
+    started = time.monotonic()
+    blue = page.wait("quendralis.frames > 0 && (() => { const d = document.getElementById('screen')"
+                     ".getContext('2d').getImageData(0, 0, 320, 240).data; let r = 0, b = 0;"
+                     "for (let i = 0; i < d.length; i += 4) { r += d[i]; b += d[i + 2]; }"
+                     "return b > r && b / 76800 > 2; })()", 2)
+    check(bool(blue), f"the first scene's blue relief shows within 2 s (after {time.monotonic() - started:.2f} s, "
+          f"colour {page.colour()})")
+    check(page.js("quendralis.audioState()") == "running", "after the click the AudioContext runs")
+    f0, a0, t0 = page.js("quendralis.frames"), page.js("quendralis.audioFrames"), time.monotonic()
+    time.sleep(3)
+    f1, a1, t1 = page.js("quendralis.frames"), page.js("quendralis.audioFrames"), time.monotonic()
+    fps, rate = (f1 - f0) / (t1 - t0), (a1 - a0) / (t1 - t0)
+    check(40 <= fps <= 75, f"frames at about the display rate: {fps:.1f} a second")
+    check(40000 <= rate <= 56000, f"the demo pulls sound at about 48 000 frames a second: {rate:.0f}")
+
+    def press_space_until(test):
+        """Presses Space until the canvas's mean colour passes `test` (JavaScript over r, g, b in
+        0..255); the number of presses, or None."""
+        for press in range(1, 13):
+            page.key("Space", " ", 32)
+            if page.wait("(() => { const d = document.getElementById('screen').getContext('2d')"
+                         ".getImageData(0, 0, 320, 240).data; let r = 0, g = 0, b = 0;"
+                         "for (let i = 0; i < d.length; i += 4) { r += d[i]; g += d[i + 1]; b += d[i + 2]; }"
+                         f"r /= 76800; g /= 76800; b /= 76800; return {test}; }})()", 1.5):
+                return press
+        return None
+
+    presses = press_space_until("r > 8 && r > 4 * b && r > 4 * g")
+    check(presses is not None, f"Space moves the song on to the sweep's red logo (after {presses} presses)")
+    presses = press_space_until("g > 20 && b > r && g > 2 * r")
+    check(presses is not None, f"further presses reach the field (after {presses} more presses)")
+
+    page.key("Escape", "Escape", 27)
+    check(page.wait("quendralis.ended", 5) and page.js("quendralis.exitCode") == 0, "Esc ends the demo with exit code 0")
+    check(page.js("!document.getElementById('ended').hidden && document.getElementById('ended').textContent"
+                  ".includes('The demo has ended.')"), "the page says that the demo has ended")
+    frames = page.js("quendralis.frames")
+    time.sleep(1)
+    check(page.js("quendralis.frames") == frames, "no frame is drawn after Esc")
+    check(any("exit code 0" in line for line in page.console), "the console shows exit code 0")
+    check(page.js("quendralis.audioState()") != "running", "the sound stops")
+
+    # A dropped module: its syncs on rows 2 to 8 move the show off the first scene within seconds.
+    module = base64.b64encode(xm_module()).decode()
+    page.js(f"""(() => {{ const bytes = Uint8Array.from(atob('{module}'), c => c.charCodeAt(0));
+        const transfer = new DataTransfer(); transfer.items.add(new File([bytes], 'test.xm'));
+        document.dispatchEvent(new DragEvent('drop', {{ dataTransfer: transfer, bubbles: true, cancelable: true }})); }})()""")
+    check(page.wait("quendralis.runs === 2 && quendralis.frames > 0 && !quendralis.ended", 5),
+          "a dropped module restarts the demo")
+    # With the shipped module the blue relief stays on for many seconds; this one's four syncs move
+    # the show on to a red and violet picture at about 4 s (as the native capture shows).
+    moved = page.wait("(() => { const d = document.getElementById('screen').getContext('2d')"
+                      ".getImageData(0, 0, 320, 240).data; let r = 0, b = 0;"
+                      "for (let i = 0; i < d.length; i += 4) { r += d[i]; b += d[i + 2]; }"
+                      "return r > b && r / 76800 > 40; })()", 8)
+    check(bool(moved), f"the dropped module's syncs drive a scene change (colour {page.colour()})")
+
+    page.call("Page.navigate", url=base + "/site-fault/index.html")
+    page.wait("typeof window.quendralis === 'object'", 10)
+    page.click()
+    shown = page.wait("!document.getElementById('box').hidden && [document.getElementById('box-title')"
+                      ".textContent, document.getElementById('box-text').textContent]", 5)
+    check(shown == ["Test area", "LoadFont> FindResource FAILED"], f"the overlay shows the message box: {shown}")
+    check(any("Test area: LoadFont> FindResource FAILED" in line for line in page.console),
+          "the message box is printed to the console")
+finally:
+    if chromium:
+        chromium.terminate()
+        chromium.wait(10)
+    if server:
+        server.terminate()
+        server.wait(10)
+    shutil.rmtree(profile, ignore_errors=True)
+
+print("all passed" if not failures else f"{len(failures)} failed", flush=True)
+sys.exit(1 if failures else 0)
