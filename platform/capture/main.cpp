@@ -12,6 +12,7 @@
 #include "platform/capture/layers.h"
 #include "platform/capture/options.h"
 #include "platform/midas_layer.h"
+#include "quendralis_version.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     const std::string wrong = ParseOptions(argc, argv, o);
     if (o.help && wrong.empty()) {
         std::fputs(usageText, stdout);
+        return 0;
+    }
+    if (o.version && !o.help && wrong.empty()) {
+        std::printf("quendralis-capture %s\n", QUENDRALIS_VERSION);
         return 0;
     }
     if (!wrong.empty()) {

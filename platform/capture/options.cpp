@@ -14,7 +14,7 @@ const char usageText[] =
     "       quendralis-capture --hashes [--fps N] [--start S] [--seconds S] [--module FILE]\n"
     "       quendralis-capture --cues [--module FILE]\n"
     "       quendralis-capture --layers S[,S...] [--fps N] [--module FILE] FOLDER\n"
-    "       quendralis-capture --help\n"
+    "       quendralis-capture --help | --version\n"
     "\n"
     "Plays the demo on a virtual clock and writes every frame and the exact sound.\n"
     "\n"
@@ -34,6 +34,7 @@ const char usageText[] =
     "--layers S,S at the first frame at or after each time S (seconds from 0 to below the song's end)\n"
     "             writes every drawing effect's planes, palette and surface and the frame after each\n"
     "             layer into FOLDER, with FOLDER/index.json\n"
+    "--version    prints the program's version\n"
     "\n"
     "Ctrl-C stops the capture at the current frame and keeps what is written so far (exit code 130).\n";
 
@@ -89,6 +90,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             if (!ParseLayerTimes(argv[++i], o.layers)) return a + " " + argv[i] + ": " + words;
         } else if (a == "--help") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--cues") {
             o.cues = true;
         } else if (a == "--hashes") {
@@ -101,7 +104,7 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             return "'" + a + "': no such option";
         }
     }
-    if (o.help) return "";
+    if (o.help || o.version) return "";
     if (o.cues && o.hashes) return "--cues and --hashes: one or the other";
     if (o.cues && !o.output.empty()) return "--cues prints the cue list and writes no OUTPUT ('" + o.output + "')";
     if (o.hashes && !o.output.empty()) return "--hashes writes no OUTPUT ('" + o.output + "')";

@@ -12,7 +12,7 @@ struct Options {
     int scale = 0;        // 0: 3 for video, 1 for PNG frames
     std::string module, output;
     std::vector<double> layers;  // --layers: the moments, in seconds
-    bool cues = false, hashes = false, video = false, help = false;
+    bool cues = false, hashes = false, video = false, help = false, version = false;
 };
 
 extern const char usageText[];
