@@ -35,7 +35,8 @@ quendralis_add_platform(${windows_sources})
 target_link_libraries(quendralis_platform PUBLIC openmpt winmm)
 
 # Only system DLLs at run time: the C++ runtime and winpthread are linked in.
-add_executable(quendralis WIN32 data/resources.rc)
+configure_file(platform/windows/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+add_executable(quendralis WIN32 data/resources.rc ${CMAKE_BINARY_DIR}/version.rc)
 target_link_libraries(quendralis PRIVATE quendralis_demo quendralis_platform ddraw dxguid)
 target_link_options(quendralis PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 # The script names its files relative to data/ and takes its numbers from app/resource_ids.h; a change
