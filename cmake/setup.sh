@@ -43,3 +43,16 @@ build_preset() {
     [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
 }
+
+# The project's one version, from CMakeLists.txt's project() line.
+project_version() {
+    sed -n 's/^project(quendralis VERSION \([0-9.]*\) .*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}
+
+# Fails, listing them, where a Windows program needs DLLs beyond the system's own.
+windows_system_dlls_only() {
+    local extra
+    extra=$(objdump -p "$1" | grep 'DLL Name' | grep -viE \
+        'DLL Name: (kernel32|user32|gdi32|ddraw|winmm|msvcrt|advapi32|ole32|rpcrt4)\.dll$' || true)
+    [ -z "$extra" ] || { echo "$1 needs DLLs beyond the system's own: $extra"; return 1; }
+}

@@ -10,7 +10,8 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
-version=$(sed -n 's/^project(quendralis VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+. "$source_dir/cmake/setup.sh"
+version=$(project_version)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 pattern="^${version//./\\.}([-+][0-9A-Za-z.+-]+)?$"
 
