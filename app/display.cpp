@@ -3,16 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/resource_ids.h"
 #include "app/shell.h"
+#include "data/resource_ids.h"
 #include "music/music.h"
 #include "platform/midas.h"
-
-IDirectDraw7* directDraw = nullptr;
-IDirectDrawSurface7* primarySurface = nullptr;
-IDirectDrawSurface7* backBuffer = nullptr;
-int screenWidth = 320;
-int screenHeight = 240;
+#include "render/setup_failure.h"
 
 namespace {
 
@@ -125,3 +120,5 @@ int ReportFailure(HWND window, HRESULT, const char* format, ...) {
     DestroyWindow(window);
     return 0;
 }
+
+int ReportSetupFailure() { return ReportFailure(GetActiveWindow(), setupFailure.code, "%s", setupFailure.message); }

@@ -1,22 +1,22 @@
 // The program's entry: start-up in its fixed order, then the frame loop that handles every waiting
 // message before it draws a frame and copies it to the screen.
-#include "app/resource_ids.h"
 #include "app/shell.h"
+#include "data/resource_ids.h"
 #include "effects/effects.h"
 #include "effects/font.h"
 #include "music/music.h"
 #include "music/timeline.h"
 #include "render/tables.h"
 
-HINSTANCE appInstance = nullptr;
-float startTick = 0;
-
 namespace {
 
-// The first failing set-up has already reported itself and shut the demo down.
+// The first failing set-up keeps its failure and ends the chain; reporting it shuts the demo down.
 bool SetUpEffects() {
-    return dotCube.Init() && bump.Init() && sweep.Setup(320, 70, IDR_LOGO) && field.Init() && flash.Init() &&
-           topText.Setup(1) && bottomText.Setup(0);
+    if (dotCube.Init() && bump.Init() && sweep.Setup(320, 70, IDR_LOGO) && field.Init() && flash.Init() &&
+        topText.Setup(1) && bottomText.Setup(0))
+        return true;
+    ReportSetupFailure();
+    return false;
 }
 
 void PlaceEffects() {
@@ -43,7 +43,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     appInstance = instance;
     if (!InitDisplay(showCommand)) return 0;
     BuildTrigTables();
-    if (!LoadFont()) return 0;
+    if (!LoadFont()) return ReportSetupFailure();
     if (!SetUpEffects()) return 0;
     PlaceEffects();
     GetAsyncKeyState(VK_SPACE);  // forget presses made during start-up

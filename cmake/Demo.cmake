@@ -1,14 +1,27 @@
 # The demo as every build makes it (Linux and its cross builds, Windows, the web): the demo's own
 # folders, the platform files they share, and a copy of the module beside the program.
 
-# The demo itself, which sees only the three platform headers: STATIC, or OBJECT where nothing refers
-# to the entry point that would pull it out of an archive.
+# The demo itself, which sees only the three platform headers, in four layers that each use only the
+# ones below them (cmake/CheckBoundary.cmake proves it of their includes): app -> music -> effects ->
+# render -> the platform. app/ is STATIC, or OBJECT where nothing refers to the entry point that
+# would pull it out of an archive; quendralis_demo is all four.
 function(quendralis_add_demo type)
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/music/*.cpp ${CMAKE_SOURCE_DIR}/effects/*.cpp)
-  add_library(quendralis_demo ${type} ${sources})
-  quendralis_add_render_sources(quendralis_demo)
-  target_include_directories(quendralis_demo PUBLIC ${CMAKE_SOURCE_DIR})
+  add_library(quendralis_render STATIC)
+  quendralis_add_render_sources(quendralis_render)
+  target_include_directories(quendralis_render PUBLIC ${CMAKE_SOURCE_DIR})
+  set(below quendralis_render)
+  foreach(layer effects music app)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*.cpp)
+    set(layer_type STATIC)
+    if(layer STREQUAL "app")
+      set(layer_type ${type})
+    endif()
+    add_library(quendralis_${layer} ${layer_type} ${sources})
+    target_link_libraries(quendralis_${layer} PUBLIC ${below})
+    set(below quendralis_${layer})
+  endforeach()
+  add_library(quendralis_demo INTERFACE)
+  target_link_libraries(quendralis_demo INTERFACE quendralis_app)
 endfunction()
 
 # The files of platform/ that implement Win32 and DirectDraw over a host; Windows has its own. Every
@@ -29,7 +42,7 @@ endfunction()
 function(quendralis_add_hosted_platform)
   list(TRANSFORM quendralis_hosted_platform_files PREPEND ${CMAKE_SOURCE_DIR}/platform/ OUTPUT_VARIABLE hosted)
   quendralis_add_platform(${hosted})
-  target_link_libraries(quendralis_demo PUBLIC quendralis_platform)
+  target_link_libraries(quendralis_render PUBLIC quendralis_platform)
   file(GLOB virtual_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/virtual/*.cpp)
   add_library(quendralis_virtual STATIC ${virtual_sources})
   target_link_libraries(quendralis_virtual PUBLIC quendralis_platform)

@@ -33,15 +33,16 @@ quendralis_add_demo(OBJECT)
 file(GLOB windows_sources CONFIGURE_DEPENDS platform/windows/*.cpp)
 quendralis_add_platform(${windows_sources})
 target_link_libraries(quendralis_platform PUBLIC openmpt winmm)
+target_link_libraries(quendralis_render PUBLIC quendralis_platform)
 
 # Only system DLLs at run time: the C++ runtime and winpthread are linked in.
 configure_file(platform/windows/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 add_executable(quendralis WIN32 data/resources.rc ${CMAKE_BINARY_DIR}/version.rc)
-target_link_libraries(quendralis PRIVATE quendralis_demo quendralis_platform ddraw dxguid)
+target_link_libraries(quendralis PRIVATE quendralis_app quendralis_platform ddraw dxguid)
 target_link_options(quendralis PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
-# The script names its files relative to data/ and takes its numbers from app/resource_ids.h; a change
+# The script names its files relative to data/ and takes its numbers from data/resource_ids.h; a change
 # to any of those rebuilds the resources, which takes less than reading the script to find the few it names.
 file(GLOB resource_files CONFIGURE_DEPENDS data/*)
-list(APPEND resource_files ${CMAKE_SOURCE_DIR}/app/resource_ids.h)
+list(APPEND resource_files ${CMAKE_SOURCE_DIR}/data/resource_ids.h)
 set_source_files_properties(data/resources.rc PROPERTIES OBJECT_DEPENDS "${resource_files}")
 target_include_directories(quendralis PRIVATE ${CMAKE_SOURCE_DIR}/data)

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/resource_ids.h"
-#include "app/shell.h"
+#include "data/resource_ids.h"
 #include "render/resource_copy.h"
 #include "render/tables.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/resource_ids.h"
+#include "data/resource_ids.h"
 #include "render/resource_copy.h"
 
 std::uint8_t glyphIndex[256];

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/shell.h"
 #include "render/resource_copy.h"
+#include "render/setup_failure.h"
 #include "render/truncate.h"
 
 namespace {
@@ -36,7 +36,7 @@ int Sweep::LoadLogo(std::int32_t resourceId) {
     // Only a Setup that failed before leaves a logo without a surface; its size may have been another.
     delete[] logo;
     logo = new (std::nothrow) std::uint8_t[bytes];
-    if (!logo) return ReportFailure(GetActiveWindow(), DDERR_OUTOFMEMORY, "Sweep> Allocation FAILED");
+    if (!logo) return SetupFailed(DDERR_OUTOFMEMORY, "Sweep> Allocation FAILED");
     return CopyBinaryResource(resourceId, logo, bytes, "Sweep");
 }
 

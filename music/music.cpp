@@ -6,6 +6,7 @@
 #include "render/truncate.h"
 #include "platform/win32.h"
 
+float startTick = 0;
 std::atomic<std::int32_t> syncCount{0};
 MIDASmodule musicModule = 0;
 MIDASmodulePlayHandle playHandle = 0;

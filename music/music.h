@@ -6,6 +6,7 @@
 
 #include "platform/midas.h"
 
+extern float startTick;                      // GetTickCount right after the music started, rounded to a float
 extern std::atomic<std::int32_t> syncCount;  // sync commands with value 0 played so far
 extern MIDASmodule musicModule;
 extern MIDASmodulePlayHandle playHandle;

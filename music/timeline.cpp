@@ -1,9 +1,9 @@
 // The course of the show: which scene marker does what, and which effects draw in which order.
 #include "music/timeline.h"
 
-#include "app/shell.h"
 #include "effects/effects.h"
 #include "music/music.h"
+#include "render/screen.h"
 #include "render/truncate.h"
 
 std::atomic<float> demoTime{0.0f};

@@ -1,7 +1,8 @@
 // Surface creation, the two compositing operations and the shared end of a plane effect's frame.
 #include "render/effect.h"
 
-#include "app/shell.h"
+#include "render/screen.h"
+#include "render/setup_failure.h"
 
 int Effect::Render(std::int32_t) { return 0; }
 int Effect::Init() { return 0; }
@@ -31,7 +32,7 @@ int Effect::CreateOwnSurface(std::uint32_t surfaceWidth, std::uint32_t surfaceHe
     const HRESULT result = directDraw ? directDraw->CreateSurface(&description, &surface, nullptr) : DDERR_GENERIC;
     if (result != DD_OK) {
         surface = nullptr;
-        return ReportFailure(GetActiveWindow(), result, "%s", failureMessage);
+        return SetupFailed(result, "%s", failureMessage);
     }
     return 1;
 }

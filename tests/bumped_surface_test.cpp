@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
-#include "app/shell.h"
+#include "data/resource_ids.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "platform/virtual/virtual_host.h"
 #include "render/tables.h"
@@ -30,7 +30,7 @@ protected:
         return bump.Init();
     }
 
-    std::string LastMessage() const { return host.boxes.empty() ? "" : host.boxes.back().text; }
+    std::string LastMessage() const { return KeptFailure(host); }
 };
 
 Picture Flat(std::uint8_t height) { return Picture(planeSize, height); }

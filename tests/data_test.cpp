@@ -1,6 +1,6 @@
 // The committed picture data: sizes, the properties the effects rely on, and the resource table that
 // carries the files into the program.
-#include "app/resource_ids.h"
+#include "data/resource_ids.h"
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
 #include "platform/virtual/virtual_host.h"
+#include "render/screen.h"
+#include "render/setup_failure.h"
 #include "render/tables.h"
 
 class EffectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qhost::SetCurrent(&host);
+        setupFailure = {};
         ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr), DD_OK);
         BuildTrigTables();
     }
@@ -19,3 +21,9 @@ protected:
 
     qhost::VirtualHost host;
 };
+
+// The message a failing set-up kept for start-up to report; an effect never shows one itself.
+inline std::string KeptFailure(const qhost::VirtualHost& host) {
+    EXPECT_TRUE(host.boxes.empty());
+    return setupFailure.message;
+}

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
+#include "data/resource_ids.h"
 #include "effects/effects.h"
 #include "effects/font.h"
 #include "tests/effect_fixture.h"
@@ -58,13 +58,13 @@ std::string NameOf(const testing::TestParamInfo<EffectCase>& info) { return info
 
 class EveryEffect : public EffectTest, public testing::WithParamInterface<EffectCase> {};
 
-TEST_P(EveryEffect, FailedCreateSurfaceIsReportedAndLeavesNoSurface) {
+TEST_P(EveryEffect, FailedCreateSurfaceIsKeptForStartUpAndLeavesNoSurface) {
     const EffectCase c = GetParam();
     host.FailCall("CreateSurface", c.createFailure);
     EXPECT_EQ(c.setUp(host), 0);
     EXPECT_EQ(c.effect->surface, nullptr);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, std::string(c.name) + "> CreateSurface FAILED");
+    EXPECT_EQ(KeptFailure(host), std::string(c.name) + "> CreateSurface FAILED");
+    EXPECT_EQ(setupFailure.code, c.createFailure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, EveryEffect, testing::ValuesIn(effects), NameOf);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
+#include "data/resource_ids.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "music/timeline.h"

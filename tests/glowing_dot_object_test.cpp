@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "effects/field_colours.h"
 #include "platform/virtual/virtual_host.h"

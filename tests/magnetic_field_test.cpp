@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "platform/virtual/virtual_host.h"
 #include "render/tables.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "effects/font.h"
 #include "platform/virtual/virtual_host.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "music/timeline.h"

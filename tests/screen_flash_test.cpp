@@ -1,7 +1,7 @@
 // The flash's colour over time, with its exact float arithmetic.
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "platform/virtual/virtual_host.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
-#include "app/shell.h"
+#include "data/resource_ids.h"
+#include "render/screen.h"
 #include "effects/effects.h"
 #include "platform/virtual/virtual_host.h"
 
@@ -35,7 +35,7 @@ protected:
         return result;
     }
 
-    std::string LastMessage() const { return host.boxes.empty() ? "" : host.boxes.back().text; }
+    std::string LastMessage() const { return KeptFailure(host); }
 };
 
 Logo Filled(std::uint8_t value) { return Logo(logoWidth * logoHeight, value); }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/resource_ids.h"
+#include "data/resource_ids.h"
 #include "platform/silent_output.h"
 #include "platform/win32.h"
 
