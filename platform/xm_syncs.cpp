@@ -51,7 +51,8 @@ bool ScanPattern(const Reader& in, std::size_t at, std::size_t packedSize, std::
             if (effect == xmSyncEffect) layout.syncs.push_back({pattern, row, channel, param});
             if (effect == xmPositionJump || effect == xmPatternBreak || (effect == xmExtended && param >> 4 == 0x6))
                 timing.jumps = true;
-            if (effect == xmExtended && param >> 4 == 0xE && timing.delay == 0) timing.delay = param & 0x0F;
+            // The library plays a row for its last EEx (the rightmost channel): EE0 after EE5 is no delay.
+            if (effect == xmExtended && param >> 4 == 0xE) timing.delay = param & 0x0F;
         }
         if (timing.jumps || timing.delay) layout.timings.push_back(timing);
     }

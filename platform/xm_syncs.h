@@ -20,7 +20,7 @@ struct XmRowTiming {
     std::uint16_t pattern;
     std::uint16_t row;
     bool jumps;          // B, D or E6x on any channel
-    std::uint8_t delay;  // x of the row's first EEx, 0 without one
+    std::uint8_t delay;  // x of the row's last EEx (the channel furthest right), 0 without one
 };
 
 struct XmSongLayout {

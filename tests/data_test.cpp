@@ -56,6 +56,13 @@ TEST(Data, ResourceTableCarriesEveryFileUnderItsNumber) {
     }
 }
 
+TEST(Data, BuiltInModuleIsTheCommittedOneByteForByte) {
+    if (qres::fallbackModuleSize == 0) GTEST_SKIP() << "this build carries no module of its own";
+    const auto file = kit::DataFile("quendralis.xm");
+    ASSERT_EQ(qres::fallbackModuleSize, file.size());
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), qres::fallbackModule));
+}
+
 TEST(Data, ReliefsAreClearlyDifferentSmoothHeightFields) {
     const auto a = kit::DataFile("relief_a.bin");
     const auto b = kit::DataFile("relief_b.bin");

@@ -279,6 +279,19 @@ std::vector<std::uint8_t> PatternLoopOnOneRow() { return RowWithExtendedEffect(0
 // Row 0 (EE2) is held for three rows' worth of ticks: one pass; row 1 follows.
 std::vector<std::uint8_t> PatternDelay() { return RowWithExtendedEffect(0xE2, {0}); }
 
+// One row (W00, B00 back to itself) with EE2 and then EE5: each pass is held for the last delay's
+// six rows, so the player must not see a new pass after three.
+std::vector<std::uint8_t> RowJumpingToItselfWithTwoDelays() {
+    Builder b(4);
+    b.AddPattern(1);
+    b.Set(0, 0, 0, Sync(0));
+    b.Set(0, 0, 1, Effect(xmtest::effectPositionJump, 0));
+    b.Set(0, 0, 2, Effect(xm::effectExtended, 0xE2));
+    b.Set(0, 0, 3, Effect(xm::effectExtended, 0xE5));
+    b.SetOrders({0});
+    return b.Build();
+}
+
 // A song of one row that starts over at its end.
 std::vector<std::uint8_t> OneRowSongStartingOver() { return xmtest::OneRow(); }
 
@@ -308,6 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{5, 0}, {2, row}, {2, 2 * row}, {2, 3 * row}, {2, 4 * row}}},
         ReplayCase{"pattern_loop_on_one_row", PatternLoopOnOneRow, {{0, 0}, {0, row}, {0, 2 * row}, {2, 3 * row}}},
         ReplayCase{"pattern_delay", PatternDelay, {{0, 0}, {2, 3 * row}, {0, 4 * row}}},
+        ReplayCase{"two_delays_on_a_row_jumping_to_itself",
+                   RowJumpingToItselfWithTwoDelays,
+                   {{0, 0}, {0, 6 * row}, {0, 12 * row}}},
         ReplayCase{"one_row_song_starting_over", OneRowSongStartingOver, {{0, 0}, {0, row}, {0, 2 * row}}}),
     [](const ::testing::TestParamInfo<ReplayCase>& param) { return std::string(param.param.name); });
 

@@ -1,10 +1,12 @@
-// The sync scanner on a hand-made module: W cells found with their pattern, row, channel and value.
+// The sync scanner on a hand-made module: W cells found with their pattern, row, channel and value,
+// and the rows whose effects bear on their timing.
 #include "platform/xm_syncs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "platform/midas_layer.h"
 #include "tests/midas_test_module.h"
 
 namespace {
@@ -84,6 +86,29 @@ TEST(XmSyncs, ReadsBackTheSyncsOfAModuleFromTheWriter) {
         EXPECT_EQ(layout.syncs[i].row, expected[i].row);
         EXPECT_EQ(layout.syncs[i].channel, expected[i].channel);
         EXPECT_EQ(layout.syncs[i].value, expected[i].value);
+    }
+}
+
+// Two pattern delays on one row: the player holds the row for the last one's count, EE0 included,
+// as a song's length through the library shows (120 ms a row here).
+TEST(XmSyncs, RowTimingKeepsTheLastPatternDelayOfTheRow) {
+    const struct {
+        std::uint8_t left, right;  // EEx on channels 1 and 2 of row 0
+        std::uint8_t delay;
+        double songMs;  // row 0 held for 1 + delay rows, then row 1
+    } cases[] = {{0xE2, 0xE5, 5, 840}, {0xE5, 0xE2, 2, 480}, {0xE5, 0xE0, 0, 240}, {0xE0, 0xE5, 5, 840}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.left} << " " << int{c.right});
+        xmtest::Builder b(3);
+        b.AddPattern(2);
+        b.Set(0, 0, 1, xmtest::Effect(xm::effectExtended, c.left));
+        b.Set(0, 0, 2, xmtest::Effect(xm::effectExtended, c.right));
+        b.SetOrders({0});
+        const std::vector<std::uint8_t> m = b.Build();
+        XmSongLayout layout;
+        ASSERT_TRUE(ScanXmSyncs(m.data(), m.size(), layout));
+        EXPECT_EQ(TimingOf(layout, 0, 0).delay, c.delay);
+        EXPECT_EQ(MidasSongLengthMs(m.data(), m.size()), c.songMs);
     }
 }
 
