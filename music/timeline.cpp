@@ -108,16 +108,18 @@ bool LayerActive(const SceneLayer& layer, std::int32_t h) {
     return (h >= layer.firstCount && h <= layer.lastCount) || h >= layer.againFrom;
 }
 
+void CompositeLayer(const SceneLayer& layer) {
+    if (layer.endRow == 0)
+        layer.effect->BlitSurface();
+    else
+        layer.effect->AddSurfaceRows(layer.firstRow, layer.endRow);
+}
+
 namespace {
 
 void RenderScene(std::int32_t h, std::int32_t t) {
-    for (const SceneLayer& layer : sceneLayers) {
-        if (!LayerActive(layer, h) || !layer.effect->Render(t)) continue;
-        if (layer.endRow == 0)
-            layer.effect->BlitSurface();
-        else
-            layer.effect->AddSurfaceRows(layer.firstRow, layer.endRow);
-    }
+    for (const SceneLayer& layer : sceneLayers)
+        if (LayerActive(layer, h) && layer.effect->Render(t)) CompositeLayer(layer);
 }
 
 }  // namespace

@@ -22,3 +22,5 @@ struct SceneLayer {
 };
 extern const SceneLayer sceneLayers[7];
 bool LayerActive(const SceneLayer& layer, std::int32_t handled);
+// Puts a drawn layer's surface into the back buffer: copied over all of it, or added over its rows.
+void CompositeLayer(const SceneLayer& layer);

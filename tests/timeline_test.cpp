@@ -1,15 +1,16 @@
-// The sequencer on the virtual host: the event table, skipped counts, the render table and the clock.
+// The sequencer on the virtual host: the event table, skipped counts, the render table, its
+// compositing and the clock.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "render/screen.h"
 #include "effects/effects.h"
 #include "music/music.h"
 #include "music/timeline.h"
 #include "platform/virtual/virtual_host.h"
+#include "render/screen.h"
 
 namespace {
 
@@ -178,6 +179,65 @@ TEST(Timeline, LayersAreCopiedOrAddedOverTheirRows) {
         EXPECT_EQ(sceneLayers[i].firstRow, expected[i].first);
         EXPECT_EQ(sceneLayers[i].endRow, expected[i].end);
     }
+}
+
+// A 320x240 surface of the screen's kind with `value` in every byte.
+IDirectDrawSurface7* FilledSurface(std::uint8_t value) {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof d;
+    d.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    d.dwWidth = 320;
+    d.dwHeight = 240;
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface7* surface = nullptr;
+    if (directDraw->CreateSurface(&d, &surface, nullptr) != DD_OK || LockWhole(surface, d) != DD_OK) return nullptr;
+    for (int y = 0; y < 240; ++y) std::memset(static_cast<std::uint8_t*>(d.lpSurface) + y * d.lPitch, value, 1280);
+    surface->Unlock(nullptr);
+    return surface;
+}
+
+// Every scene's compositing as the back buffer receives it: each layer's surface holds a bit of its
+// own (bump 1, field 2, dots 4, sweep 8, flash 16, top text 32, bottom text 64), and the back buffer
+// starts at 128, which only a copy takes away. So a byte shows which layer was copied last and
+// which were added over its row.
+TEST(Timeline, EachSceneCopiesOneBaseLayerAndAddsTheRestOverTheirRows) {
+    VirtualHost host;
+    qhost::SetCurrent(&host);
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&directDraw), IID_IDirectDraw7, nullptr), DD_OK);
+    for (int i = 0; i < 7; ++i) ASSERT_NE(sceneLayers[i].effect->surface = FilledSurface(1 << i), nullptr);
+    struct Scene {
+        std::int32_t first, last;  // handled counts
+        int top, middle, bottom;   // the bytes at rows 50, 120 and 200
+    };
+    const Scene scenes[] = {
+        {0, 1, 1, 1, 1},      {2, 2, 9, 9, 9},      {3, 3, 26, 26, 26},   {4, 4, 6, 6, 6},
+        {5, 5, 38, 6, 6},     {6, 26, 38, 6, 70},   {27, 27, 6, 6, 70},   {28, 28, 6, 6, 6},
+        {29, 30, 14, 14, 14}, {31, 31, 30, 30, 30}, {32, 40, 26, 26, 26},
+    };
+    for (const Scene& scene : scenes) {
+        for (std::int32_t h = scene.first; h <= scene.last; ++h) {
+            backBuffer = FilledSurface(128);
+            ASSERT_NE(backBuffer, nullptr);
+            for (const SceneLayer& layer : sceneLayers)
+                if (LayerActive(layer, h)) CompositeLayer(layer);
+            DDSURFACEDESC2 d;
+            ASSERT_EQ(LockWhole(backBuffer, d), DD_OK);
+            const auto* bytes = static_cast<const std::uint8_t*>(d.lpSurface);
+            EXPECT_EQ(bytes[50 * d.lPitch], scene.top) << "h = " << h;
+            EXPECT_EQ(bytes[120 * d.lPitch + 640], scene.middle) << "h = " << h;
+            EXPECT_EQ(bytes[200 * d.lPitch + 1279], scene.bottom) << "h = " << h;
+            backBuffer->Unlock(nullptr);
+            backBuffer->Release();
+        }
+    }
+    for (const SceneLayer& layer : sceneLayers) {
+        layer.effect->surface->Release();
+        layer.effect->surface = nullptr;
+    }
+    backBuffer = nullptr;
+    directDraw->Release();
+    directDraw = nullptr;
+    qhost::SetCurrent(nullptr);
 }
 
 TEST(Timeline, DemoTimeCountsFromTheStartTick) {
