@@ -10,9 +10,16 @@
 
 namespace {
 
+// The logo: 320 x 70 pixels from the resources, centred on the screen, its rays losing 4 a pixel.
+constexpr std::int32_t logoWidth = 320, logoHeight = 70;
+constexpr std::int32_t logoCenterX = 160, logoCenterY = 120, logoRayFade = 4;
+// The greetings: the top line starts at its left end near the top left corner, the bottom line
+// ends at its right end near the bottom right corner.
+constexpr std::int32_t topTextX = 10, topTextY = 30, bottomTextX = 310, bottomTextY = 191;
+
 // The first failing set-up keeps its failure and ends the chain; reporting it shuts the demo down.
 bool SetUpEffects() {
-    if (dotCube.Init() && bump.Init() && sweep.Setup(320, 70, IDR_LOGO) && field.Init() && flash.Init() &&
+    if (dotCube.Init() && bump.Init() && sweep.Setup(logoWidth, logoHeight, IDR_LOGO) && field.Init() && flash.Init() &&
         topText.Setup(1) && bottomText.Setup(0))
         return true;
     ReportSetupFailure();
@@ -20,11 +27,11 @@ bool SetUpEffects() {
 }
 
 void PlaceEffects() {
-    sweep.centerX = 160;
-    sweep.centerY = 120;
-    sweep.rayFade = 4;
-    topText.SetPosition(10, 30);
-    bottomText.SetPosition(310, 191);
+    sweep.centerX = logoCenterX;
+    sweep.centerY = logoCenterY;
+    sweep.rayFade = logoRayFade;
+    topText.SetPosition(topTextX, topTextY);
+    bottomText.SetPosition(bottomTextX, bottomTextY);
 }
 
 // A lost screen is restored and the frame counts as shown; a busy one is asked again at once.

@@ -89,6 +89,9 @@ public:
 Host& Current();
 void SetCurrent(Host* host);
 
+// Windows' VK_RETURN, which the demo never names: the hosts pass Enter on, as a message box takes it.
+constexpr int virtualKeyReturn = 0x0D;
+
 // Called by hosts from PollInput: a key went down (a WM_KEYDOWN for the window, and the
 // pressed-since-last-query state of GetAsyncKeyState).
 void PostKeyDown(int virtualKey);

@@ -19,8 +19,10 @@ int ByteAt(const std::uint8_t* plane, long position) {
 }
 
 int NeighbourMean(const std::uint8_t* plane, long p) {
-    const int sum = ByteAt(plane, p - 321) + ByteAt(plane, p - 320) + ByteAt(plane, p - 319) + ByteAt(plane, p - 1) +
-                    ByteAt(plane, p + 1) + ByteAt(plane, p + 319) + ByteAt(plane, p + 320) + ByteAt(plane, p + 321);
+    const int sum = ByteAt(plane, p - planeWidth - 1) + ByteAt(plane, p - planeWidth) +
+                    ByteAt(plane, p - planeWidth + 1) + ByteAt(plane, p - 1) + ByteAt(plane, p + 1) +
+                    ByteAt(plane, p + planeWidth - 1) + ByteAt(plane, p + planeWidth) +
+                    ByteAt(plane, p + planeWidth + 1);
     return sum >> 3;
 }
 

@@ -22,12 +22,12 @@ using Wide = V::Wide;
 // The seven neighbours of 16 consecutive positions other than the one just before each: in place the
 // three above are already blurred and the four after still hold their old values.
 Wide NeighbourSumWithoutLeft(const std::uint8_t* at) {
-    Wide sum = V::Add(V::Widen(V::Load(at - 321)), V::Widen(V::Load(at - 320)));
-    sum = V::Add(sum, V::Widen(V::Load(at - 319)));
+    Wide sum = V::Add(V::Widen(V::Load(at - planeWidth - 1)), V::Widen(V::Load(at - planeWidth)));
+    sum = V::Add(sum, V::Widen(V::Load(at - planeWidth + 1)));
     sum = V::Add(sum, V::Widen(V::Load(at + 1)));
-    sum = V::Add(sum, V::Widen(V::Load(at + 319)));
-    sum = V::Add(sum, V::Widen(V::Load(at + 320)));
-    return V::Add(sum, V::Widen(V::Load(at + 321)));
+    sum = V::Add(sum, V::Widen(V::Load(at + planeWidth - 1)));
+    sum = V::Add(sum, V::Widen(V::Load(at + planeWidth)));
+    return V::Add(sum, V::Widen(V::Load(at + planeWidth + 1)));
 }
 
 struct BlurSteps {

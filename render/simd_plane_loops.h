@@ -37,9 +37,10 @@ void BlendPlanesWith(std::uint8_t* dst, const std::uint8_t* src, int dstWeight, 
 // the three above are already blurred and the four after still hold their old values.
 template <class V>
 typename V::Wide NeighbourSum(const std::uint8_t* at, typename V::Type left) {
-    const auto above =
-        V::Add(V::PairSum(V::Load(at - 321), V::Load(at - 320)), V::PairSum(V::Load(at - 319), V::Load(at + 1)));
-    const auto below = V::Add(V::PairSum(V::Load(at + 319), V::Load(at + 320)), V::PairSum(V::Load(at + 321), left));
+    const auto above = V::Add(V::PairSum(V::Load(at - planeWidth - 1), V::Load(at - planeWidth)),
+                              V::PairSum(V::Load(at - planeWidth + 1), V::Load(at + 1)));
+    const auto below = V::Add(V::PairSum(V::Load(at + planeWidth - 1), V::Load(at + planeWidth)),
+                              V::PairSum(V::Load(at + planeWidth + 1), left));
     return V::Add(above, below);
 }
 

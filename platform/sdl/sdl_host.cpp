@@ -20,7 +20,7 @@ bool EnvIs(const char* name, const char* value) {
 int VirtualKey(SDL_Keycode key) {
     if (key == SDLK_ESCAPE) return VK_ESCAPE;
     if (key == SDLK_SPACE) return VK_SPACE;
-    if (key == SDLK_RETURN) return 0x0D;
+    if (key == SDLK_RETURN) return virtualKeyReturn;
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     return 0;

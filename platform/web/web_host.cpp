@@ -45,7 +45,7 @@ EM_JS(int, qwebAudioLatencyFrames, (), { return Module.quendralisPage.audioLaten
 
 // Windows virtual-key codes from the page's key queue, which sends them already translated.
 bool IsDemoKey(int key) {
-    return key == VK_ESCAPE || key == VK_SPACE || key == 0x0D || (key >= 'A' && key <= 'Z') ||
+    return key == VK_ESCAPE || key == VK_SPACE || key == qhost::virtualKeyReturn || (key >= 'A' && key <= 'Z') ||
            (key >= '0' && key <= '9');
 }
 

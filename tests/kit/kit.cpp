@@ -7,12 +7,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/midas_layer.h"
 #include "platform/win32.h"
 
 namespace kit {
 
-// The virtual host's player mixes 48000 frames of sound a second.
-constexpr long soundRate = 48000;
+// The virtual host's player mixes at the layer's rate.
+constexpr long soundRate = midasMixRate;
 
 int PlayShow(qhost::VirtualHost& host, int framesPerSecond, ShowSteps steps) {
     host.recordCalls = false;
