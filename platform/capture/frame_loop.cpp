@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/midas_layer.h"
 #include "platform/virtual/virtual_host.h"
 #include "platform/win32.h"
 
@@ -28,6 +29,20 @@ void CatchStop() {
 
 }  // namespace
 
+SoundSlice SliceOfFrame(long frame, int fps) {
+    return {frame * long{midasMixRate} / fps, (frame + 1) * long{midasMixRate} / fps};
+}
+
+int PrepareFrame(qhost::VirtualHost& host, long frame, int fps, std::vector<float>& audio) {
+    const SoundSlice s = SliceOfFrame(frame, fps);
+    const int frames = static_cast<int>(s.to - s.from);
+    host.clock = static_cast<std::uint32_t>(frame * 1000L / fps);
+    host.audioBufferFrames = static_cast<std::uint32_t>(frames);
+    audio.assign(static_cast<std::size_t>(2 * frames), 0.0f);
+    host.RenderAudio(audio.data(), frames);
+    return frames;
+}
+
 CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, long frameCount) {
     CaptureResult result;
     if (frameCount <= 0) return result;
@@ -39,12 +54,7 @@ CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, lon
     long frame = 0;
     std::vector<float> audio;
     auto prepare = [&](qhost::VirtualHost& h) {
-        const long from = frame * 48000L / o.fps, to = (frame + 1) * 48000L / o.fps;
-        const int slice = static_cast<int>(to - from);
-        h.clock = static_cast<std::uint32_t>(frame * 1000L / o.fps);
-        h.audioBufferFrames = static_cast<std::uint32_t>(slice);
-        audio.assign(static_cast<std::size_t>(2 * slice), 0.0f);
-        h.RenderAudio(audio.data(), slice);
+        const int slice = PrepareFrame(h, frame, o.fps, audio);
         if (frame < firstFrame || frame - firstFrame >= frameCount || result.stopped || result.failed) return;
         if (!sink.WriteAudio(audio.data(), slice)) result.failed = true;
     };

@@ -2,8 +2,14 @@
 // sound handed to the sink, until the range is done, a write fails, or Ctrl-C stops it.
 #pragma once
 
+#include <vector>
+
 #include "platform/capture/frame_sink.h"
 #include "platform/capture/options.h"
+
+namespace qhost {
+class VirtualHost;
+}
 
 struct CaptureResult {
     long frames = 0;       // frames written
@@ -13,3 +19,13 @@ struct CaptureResult {
 
 // Frames firstFrame .. firstFrame + frameCount - 1 of the show at o.fps.
 CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, long frameCount);
+
+// The sound of frame n at `fps`: the song's sample frames [from, to), whole frames of the mixing
+// rate that together are the whole song, whatever the frame rate.
+struct SoundSlice {
+    long from, to;
+};
+SoundSlice SliceOfFrame(long frame, int fps);
+// Every capture's step before frame n: the virtual clock at n*1000/fps ms, and exactly the sound up
+// to that frame's end rendered into `audio` (interleaved stereo); its sample frames.
+int PrepareFrame(qhost::VirtualHost& host, long frame, int fps, std::vector<float>& audio);

@@ -18,6 +18,7 @@
 #include "app/shell.h"
 #include "effects/effects.h"
 #include "music/timeline.h"
+#include "platform/capture/frame_loop.h"
 #include "platform/capture/image_files.h"
 #include "platform/virtual/virtual_host.h"
 #include "platform/win32.h"
@@ -273,16 +274,10 @@ int CaptureLayers(const std::vector<double>& seconds, int fps, const std::string
     std::size_t next = 0;
     bool prepared = false, failed = false;
     std::vector<float> audio;
-    // The same steps as the frame capture: before frame n the clock stands at n*1000/fps and
-    // exactly the sound up to that frame's end has played.
+    // The same step as the frame capture's, so that the layers are those of the same frames.
     host.onPoll = [&](qhost::VirtualHost& h) {
         if (prepared || !h.audioOpen()) return;
-        const long from = frame * 48000L / fps, to = (frame + 1) * 48000L / fps;
-        const int slice = static_cast<int>(to - from);
-        h.clock = static_cast<std::uint32_t>(frame * 1000L / fps);
-        h.audioBufferFrames = static_cast<std::uint32_t>(slice);
-        audio.assign(static_cast<std::size_t>(2 * slice), 0.0f);
-        h.RenderAudio(audio.data(), slice);
+        PrepareFrame(h, frame, fps, audio);
         prepared = true;
         if (next < wanted.size() && wanted[next] == frame) host.StartWatching();
     };
