@@ -24,23 +24,18 @@ function(quendralis_add_demo type)
   target_link_libraries(quendralis_demo INTERFACE quendralis_app)
 endfunction()
 
-# The files of platform/ that implement Win32 and DirectDraw over a host; Windows has its own. Every
-# other file there serves every build.
-set(quendralis_hosted_platform_files win32.cpp ddraw.cpp host.cpp host_audio.cpp)
-
-# The platform layer: the module player and what every build shares, with this build's own files.
+# The platform layer: the module player (platform/player/), which every build shares, with this
+# build's own files.
 function(quendralis_add_platform)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-  foreach(file IN LISTS quendralis_hosted_platform_files)
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/platform/${file})
-  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/player/*.cpp)
   add_library(quendralis_platform STATIC ${sources} ${ARGN})
   target_include_directories(quendralis_platform PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# Win32 and DirectDraw over a host, and the virtual host that the tests and the capture drive.
+# Win32 and DirectDraw over a host (platform/hosted/; Windows has the system's own), and the virtual
+# host that the tests and the capture drive.
 function(quendralis_add_hosted_platform)
-  list(TRANSFORM quendralis_hosted_platform_files PREPEND ${CMAKE_SOURCE_DIR}/platform/ OUTPUT_VARIABLE hosted)
+  file(GLOB hosted CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosted/*.cpp)
   quendralis_add_platform(${hosted})
   target_link_libraries(quendralis_render PUBLIC quendralis_platform)
   file(GLOB virtual_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/virtual/*.cpp)

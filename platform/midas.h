@@ -1,6 +1,6 @@
 // The module player that the demo's music runs on: start-up and close, module load and play,
 // background playback, the echo effect, the music-sync callback, play status and song position.
-// It is ours on every system; platform/midas.cpp implements it over libopenmpt and the host's audio.
+// It is ours on every system; platform/player/midas.cpp implements it over libopenmpt and the host's audio.
 #pragma once
 
 #include <cstdint>

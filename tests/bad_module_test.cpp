@@ -10,7 +10,7 @@
 
 #include "music/music.h"
 #include "music/timeline.h"
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
 #include "platform/virtual/virtual_host.h"
 #include "platform/win32.h"
 #include "tests/kit/kit.h"

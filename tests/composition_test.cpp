@@ -1,6 +1,6 @@
 // The committed music module: its header, its cue sheet against the scenes it drives (a row is
 // 100 ms at speed 6 and 150 BPM), and how it loads and sounds through libopenmpt.
-#include "platform/xm_syncs.h"
+#include "platform/player/xm_syncs.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>

@@ -1,7 +1,7 @@
 // The committed picture data: sizes, the properties the effects rely on, and the resource table that
 // carries the files into the program.
 #include "data/resource_ids.h"
-#include "platform/resources.h"
+#include "platform/hosted/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The echo on plain buffers, with the demo's echo set: a click shows each tap at its delay with its
 // sign, side and low-pass, then the feedback's decay; removal fades the wet signal out without a click.
-#include "platform/echo.h"
+#include "platform/player/echo.h"
 
 #include <gtest/gtest.h>
 

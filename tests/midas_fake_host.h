@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/hosted/host.h"
 #include "platform/midas.h"
-#include "platform/midas_layer.h"
-#include "platform/silent_output.h"
+#include "platform/player/midas_layer.h"
+#include "platform/player/silent_output.h"
 
 namespace midastest {
 

@@ -8,7 +8,7 @@
 
 #include "midas_fake_host.h"
 #include "midas_test_module.h"
-#include "platform/resources.h"
+#include "platform/hosted/resources.h"
 
 namespace {
 

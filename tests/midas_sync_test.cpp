@@ -8,6 +8,7 @@
 
 #include "midas_fake_host.h"
 #include "midas_test_module.h"
+#include "platform/player/music_player.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "effects/effects.h"
 #include "music/music.h"
 #include "music/timeline.h"
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
 #include "platform/virtual/virtual_host.h"
 #include "tests/kit/kit.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/shell.h"
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
 #include "platform/virtual/virtual_host.h"
 
 namespace {

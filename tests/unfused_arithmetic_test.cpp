@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "effects/magnetic_field.h"
-#include "platform/echo.h"
+#include "platform/player/echo.h"
 #include "platform/midas.h"
 #include "render/kernels.h"
 #include "render/tables.h"

@@ -1,12 +1,13 @@
 // The sync scanner on a hand-made module: W cells found with their pattern, row, channel and value,
 // and the rows whose effects bear on their timing.
-#include "platform/xm_syncs.h"
+#include "platform/player/xm_syncs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
+#include "platform/player/music_player.h"
 #include "tests/midas_test_module.h"
 
 namespace {

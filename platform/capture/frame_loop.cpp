@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
 #include "platform/virtual/virtual_host.h"
 #include "platform/win32.h"
 

@@ -11,7 +11,8 @@
 #include "platform/capture/frame_sink.h"
 #include "platform/capture/layers.h"
 #include "platform/capture/options.h"
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
+#include "platform/player/music_player.h"
 #include "quendralis_version.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/silent_output.h"
+#include "platform/player/silent_output.h"
 #include "platform/win32.h"
 
 namespace qhost {
@@ -187,7 +187,7 @@ void SdlHost::AudioCallback(void* self, Uint8* stream, int bytes) {
     host->source_(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-// The layer plays on its silent output from here on (platform/host_audio.cpp).
+// The layer plays on its silent output from here on (platform/hosted/host_audio.cpp).
 bool SdlHost::NoSoundDevice() {
     std::fputs(qaudio::NoSoundDeviceLine(SDL_GetError()).c_str(), stderr);
     return false;

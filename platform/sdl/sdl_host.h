@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/host.h"
+#include "platform/hosted/host.h"
 
 namespace qhost {
 

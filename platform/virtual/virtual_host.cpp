@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/silent_output.h"
+#include "platform/player/silent_output.h"
 #include "platform/win32.h"
 
 namespace qhost {

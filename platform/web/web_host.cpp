@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "data/resource_ids.h"
-#include "platform/silent_output.h"
+#include "platform/player/silent_output.h"
 #include "platform/win32.h"
 
 namespace {

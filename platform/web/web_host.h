@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/hosted/host.h"
 
 namespace qhost {
 

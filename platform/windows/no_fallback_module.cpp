@@ -1,6 +1,6 @@
 // Windows carries no copy of the music inside the program: the module is the file quendralis.xm in
 // the directory the demo is started in, which the build puts next to quendralis.exe.
-#include "platform/resources.h"
+#include "platform/hosted/resources.h"
 
 namespace qres {
 

@@ -1,7 +1,7 @@
-// The sound device of platform/audio_output.h on Windows: waveOut at 48 kHz, 16-bit stereo, kept fed
+// The sound device of platform/player/audio_output.h on Windows: waveOut at 48 kHz, 16-bit stereo, kept fed
 // by a thread of its own that mixes into whichever of a few short buffers the device has played; when
 // no waveOut device opens, the silent output, pumped at the pace of GetTickCount.
-#include "platform/audio_output.h"
+#include "platform/player/audio_output.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/silent_output.h"
+#include "platform/player/silent_output.h"
 
 namespace qaudio {
 namespace {

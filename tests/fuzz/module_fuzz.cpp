@@ -9,7 +9,8 @@
 #include <string>
 
 #include "platform/midas.h"
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
+#include "platform/player/music_player.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
 #include "platform/win32.h"
 
 namespace kit {

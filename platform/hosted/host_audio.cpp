@@ -1,9 +1,9 @@
-// The sound device of platform/audio_output.h on the host's audio: the SDL host's sound card, the web
+// The sound device of platform/player/audio_output.h on the host's audio: the SDL host's sound card, the web
 // page's WebAudio, or the virtual host and the tests' fakes; with none of them, the silent output.
-#include "platform/audio_output.h"
+#include "platform/player/audio_output.h"
 
-#include "platform/host.h"
-#include "platform/silent_output.h"
+#include "platform/hosted/host.h"
+#include "platform/player/silent_output.h"
 
 namespace qaudio {
 namespace {

@@ -1,4 +1,4 @@
-// The module player of platform/midas.h over libopenmpt and the sound device of platform/audio_output.h.
+// The module player of platform/midas.h over libopenmpt and the sound device of platform/player/audio_output.h.
 // The main thread makes every MIDAS call; the device's playback thread (or a test, or the capture)
 // renders through MidasRenderAudio, and only that side touches a playing module.
 #include "platform/midas.h"
@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
-#include "platform/echo.h"
-#include "platform/midas_layer.h"
-#include "platform/music_player.h"
-#include "platform/resources.h"
+#include "platform/player/audio_output.h"
+#include "platform/player/echo.h"
+#include "platform/player/midas_layer.h"
+#include "platform/player/music_player.h"
+#include "platform/hosted/resources.h"
 
 namespace {
 

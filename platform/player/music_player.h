@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/xm_syncs.h"
+#include "platform/player/xm_syncs.h"
 
 struct openmpt_module;
 
@@ -83,3 +83,21 @@ private:
     double endFrame_ = -1;       // a song that does not loop: where its one pass ends
     bool ended_ = false;
 };
+
+// One sync command of a module: the time from the song's start at which its row begins, its song
+// position and row, and its value.
+struct MidasCue {
+    double timeMs;
+    std::uint32_t order;
+    std::uint32_t row;
+    std::uint32_t value;
+};
+
+// The sync commands of one pass of the song in `data` as it plays: each at the time from the song's
+// start at which its row begins, in play order (a row played twice listed twice, a position the
+// song never reaches not at all), tempo and speed changes included. A sync fires up to one
+// 64-frame slice after its row begins. Empty when the data is not a playable XM module.
+std::vector<MidasCue> MidasListCues(const std::uint8_t* data, std::size_t size);
+
+// The length of one pass of the song in `data`, in ms; 0 when it is not a playable module.
+double MidasSongLengthMs(const std::uint8_t* data, std::size_t size);

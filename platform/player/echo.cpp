@@ -1,5 +1,5 @@
-// The echo's delay line and taps; the formulas are in platform/echo.h.
-#include "platform/echo.h"
+// The echo's delay line and taps; the formulas are in platform/player/echo.h.
+#include "platform/player/echo.h"
 
 #include <algorithm>
 #include <cmath>

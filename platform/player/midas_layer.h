@@ -1,6 +1,6 @@
 // What the hosts, the capture and the tests see of the module player beyond platform/midas.h: the
-// audio source it plays through, the switch of its built-in module, and the time table of a
-// module's sync commands. The demo never includes this header.
+// audio source it plays through, the mixing rate, and the module it loads. The time table of a
+// module's sync commands is in music_player.h. The demo never includes this header.
 #pragma once
 
 #include <cstddef>
@@ -28,24 +28,6 @@ constexpr std::size_t midasMaxModuleBytes = std::size_t{64} << 20;
 // when it is not a plain file of at most midasMaxModuleBytes, or cannot be read), otherwise the
 // built-in module when the fallback is on and there is one.
 bool MidasReadModule(const char* fileName, std::vector<std::uint8_t>& bytes);
-
-// One sync command of a module: the time from the song's start at which its row begins, its song
-// position and row, and its value.
-struct MidasCue {
-    double timeMs;
-    std::uint32_t order;
-    std::uint32_t row;
-    std::uint32_t value;
-};
-
-// The sync commands of one pass of the song in `data` as it plays: each at the time from the song's
-// start at which its row begins, in play order (a row played twice listed twice, a position the
-// song never reaches not at all), tempo and speed changes included. A sync fires up to one
-// 64-frame slice after its row begins. Empty when the data is not a playable XM module.
-std::vector<MidasCue> MidasListCues(const std::uint8_t* data, std::size_t size);
-
-// The length of one pass of the song in `data`, in ms; 0 when it is not a playable module.
-double MidasSongLengthMs(const std::uint8_t* data, std::size_t size);
 
 // Every MIDASloadModule loads this file instead of the name it is given (the capture's --module);
 // an empty path ends the redirection.

@@ -42,7 +42,7 @@ public:
     virtual bool OpenAudio(int rate, AudioSource source) = 0;
     virtual void CloseAudio() = 0;
     virtual std::uint32_t AudioBufferFrames() = 0;
-    // When OpenAudio fails the layer plays on a silent output (platform/silent_output.h), which mixes
+    // When OpenAudio fails the layer plays on a silent output (platform/player/silent_output.h), which mixes
     // what this host's clock says is due; the host pumps it until it is handed null. By default a
     // thread does, reading Ticks(); a host whose clock belongs to the main thread pumps it there.
     virtual void PumpSilentOutput(qaudio::SilentOutput* output);

@@ -1,6 +1,6 @@
 // The sound device that takes a missing one's place: the song plays into nothing, pulled from the same
 // source in the same blocks as a device pulls it, at the pace of a clock, so that its syncs still fire
-// and the show runs without sound. Used by platform/host_audio.cpp and platform/windows/wave_out.cpp.
+// and the show runs without sound. Used by platform/hosted/host_audio.cpp and platform/windows/wave_out.cpp.
 #pragma once
 
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "platform/player/audio_output.h"
 
 namespace qaudio {
 

@@ -7,8 +7,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/resources.h"
+#include "platform/hosted/host.h"
+#include "platform/hosted/resources.h"
 
 namespace {
 

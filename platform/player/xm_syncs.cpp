@@ -1,6 +1,6 @@
 // A small reader of the XM layout: header, order list and packed pattern data. Instruments are
 // not needed and not read.
-#include "platform/xm_syncs.h"
+#include "platform/player/xm_syncs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The playing song over libopenmpt, and the time table of a module's syncs.
-#include "platform/music_player.h"
+#include "platform/player/music_player.h"
 
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 
-#include "platform/midas_layer.h"
+#include "platform/player/midas_layer.h"
 
 namespace {
 

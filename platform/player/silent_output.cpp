@@ -1,5 +1,5 @@
-// The silent output and its pump thread (platform/silent_output.h).
-#include "platform/silent_output.h"
+// The silent output and its pump thread (platform/player/silent_output.h).
+#include "platform/player/silent_output.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The current host, and a host that does nothing for code that runs before one is chosen.
-#include "platform/host.h"
+#include "platform/hosted/host.h"
 
-#include "platform/silent_output.h"
+#include "platform/player/silent_output.h"
 
 namespace qhost {
 namespace {
