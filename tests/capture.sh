@@ -33,7 +33,7 @@ grep -q -- '--start 5000 is beyond the song, which is [0-9.]* s long' <<<"$messa
 [ -e "$work/c" ] && fail "--start beyond the song left $work/c"
 "${capture[@]}" --cues "$work/c" 2>/dev/null && fail "--cues with an OUTPUT was accepted"
 help=$("${capture[@]}" --help) || fail "--help failed"
-for words in 'default 60' 'default 3 for a video' '1 for PNG frames' 'from 1 to 1000' 'from 1 to 16' \
+for words in 'default 60' 'default 3 for a' '1 for PNG frames' 'from 1 to 1000' 'from 1 to 16' \
              'whole song' 'quendralis.xm in the current directory' 'built into the program'; do
     grep -q "$words" <<<"$help" || fail "--help does not say '$words'"
 done
@@ -74,6 +74,20 @@ if command -v ffprobe >/dev/null; then
         [ "$(wc -l <<<"$message")" -eq 1 ] && grep -qF "cannot write '$name': " <<<"$message" || fail "'$name' said: $message"
         [ -e "$name" ] && fail "'$name' was left behind"
     done
+    # A video that fails part way (here the file size limit, as a full disk would): the same one
+    # message, exit 1, and nothing left under its name.
+    message=$(ulimit -f 300; trap '' XFSZ; "${capture[@]}" --fps 25 --seconds 20 "$work/full.mp4" 2>&1)
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "a video that outgrew its limit gave exit code $rc"
+    [ "$(wc -l <<<"$message")" -eq 1 ] && grep -qF "cannot write '$work/full.mp4': " <<<"$message" ||
+        fail "a video that outgrew its limit said: $message"
+    [ -e "$work/full.mp4" ] && fail "a video that failed part way was left behind"
+    # --quality reaches the encoder: a lower rate factor, a larger file.
+    for q in 10 40; do
+        "${capture[@]}" --fps 25 --seconds 1 --quality "$q" "$work/q$q.mp4" 2>/dev/null || fail "--quality $q failed"
+    done
+    [ "$(stat -c %s "$work/q10.mp4")" -gt $((2 * $(stat -c %s "$work/q40.mp4"))) ] ||
+        fail "--quality 10 gave $(stat -c %s "$work/q10.mp4") bytes, --quality 40 $(stat -c %s "$work/q40.mp4")"
     # Ctrl-C ends a video at the current frame and leaves a playable, shorter file.
     "${capture[@]}" --fps 25 --seconds 600 "$work/stopped.mkv" 2>/dev/null &
     pid=$!

@@ -37,6 +37,16 @@ const BadCase badCases[] = {
     {{}, "no OUTPUT given"},
     {{"a", "b"}, "'b': one OUTPUT only ('a' is given already)"},
     {{"--frames", "out"}, "'--frames': no such option"},
+    {{"--quality", "52", "x.mp4"}, "--quality 52: a whole number from 0 to 51"},
+    {{"--quality", "-1", "x.mp4"}, "--quality -1: a whole number from 0 to 51"},
+    {{"--quality", "20.5", "x.mp4"}, "--quality 20.5: a whole number from 0 to 51"},
+    {{"--quality", "20", "frames"}, "--quality is a video's; 'frames' is a folder of PNG frames"},
+    {{"--quality", "20", "--hashes"}, "--quality is a video's; --hashes writes none"},
+    {{"--quality", "20", "--cues"}, "--quality is a video's; --cues writes none"},
+    {{"--layers", "1", "x.mp4"}, "--layers writes into a FOLDER, not a video ('x.mp4')"},
+    {{"--layers", "1", "--cues"}, "--layers and --cues: one or the other"},
+    {{"--layers", "1", "--hashes"}, "--layers and --hashes: one or the other"},
+    {{"--layers", "1"}, "no FOLDER given"},
 };
 
 TEST(CaptureOptions, ABadValueIsNamedWithTheValuesItMayTake) {
@@ -65,14 +75,29 @@ TEST(CaptureOptions, TheOutputsEndingInAnyCaseChoosesVideoAndItsDefaultScale) {
         EXPECT_EQ(o.scale, c.scale) << c.output;
         EXPECT_EQ(o.fps, 60) << c.output;
         EXPECT_LT(o.seconds, 0) << c.output;
+        EXPECT_EQ(o.quality, defaultQuality) << c.output;
     }
+}
+
+// --help states each range and default as the parser has them.
+TEST(CaptureOptions, HelpStatesTheRangesAndDefaultsThatTheParserUses) {
+    const std::string help = UsageText();
+    for (const char* words : {"frames per second, a whole number from 1 to 1000 (default 60)",
+                              "seconds to capture, seconds from 0 to 1000000",
+                              "each pixel as K x K pixels, a whole number from 1 to 16 (default 3 for a",
+                              "video, 960x720, and 1 for PNG frames, 320x240)",
+                              "x264's constant rate factor, a whole number from 0 to 51;", "(default 21)"})
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    EXPECT_EQ(defaultQuality, 21);
 }
 
 TEST(CaptureOptions, GivenValuesAreKept) {
     Options o;
-    ASSERT_EQ(
-        Parse({"--fps", "25", "--start", "19.5", "--seconds", "0.6", "--scale", "2", "--module", "m.xm", "x.mp4"}, o),
-        "");
+    ASSERT_EQ(Parse({"--fps", "25", "--start", "19.5", "--seconds", "0.6", "--scale", "2", "--quality", "0", "--module",
+                     "m.xm", "x.mp4"},
+                    o),
+              "");
+    EXPECT_EQ(o.quality, 0);
     EXPECT_EQ(o.fps, 25);
     EXPECT_EQ(o.start, 19.5);
     EXPECT_EQ(o.seconds, 0.6);

@@ -47,7 +47,7 @@ bool FrameSink::Open(const Options& o) {
         return true;
     }
     std::string error;
-    if (!video_.Open(o.output, o.fps, o.scale, error)) {
+    if (!video_.Open(o.output, o.fps, o.scale, o.quality, error)) {
         std::fprintf(stderr, "quendralis-capture: cannot write '%s': %s\n", o.output.c_str(), error.c_str());
         return false;
     }

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     Options o;
     const std::string wrong = ParseOptions(argc, argv, o);
     if (o.help && wrong.empty()) {
-        std::fputs(usageText, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
     if (o.version && !o.help && wrong.empty()) {

@@ -1,5 +1,7 @@
 // Pictures go in at 320x240 and are enlarged pixel for pixel in the same swscale pass that makes
-// them YUV; x264's fastest preset at CRF 16 keeps the encoder ahead of real time at this quality.
+// them YUV. x264's "superfast" preset keeps the encoder well ahead of real time, and with its CABAC
+// and motion search the whole show at the default quality is about a third of the bits that the
+// fastest preset needs for the same picture.
 #include "platform/capture/video_writer.h"
 
 extern "C" {
@@ -33,7 +35,7 @@ const char* Container(const std::string& path) {
 
 VideoWriter::~VideoWriter() { Close(); }
 
-bool VideoWriter::Open(const std::string& path, int fps, int scale, std::string& error) {
+bool VideoWriter::Open(const std::string& path, int fps, int scale, int quality, std::string& error) {
     path_ = path;
     av_log_set_level(AV_LOG_QUIET);  // every failure is told once, by the capture itself
     auto fail = [&](const std::string& why) {
@@ -61,8 +63,8 @@ bool VideoWriter::Open(const std::string& path, int fps, int scale, std::string&
     video_->pix_fmt = AV_PIX_FMT_YUV420P;
     video_->time_base = {1, fps};
     video_->framerate = {fps, 1};
-    av_opt_set(video_->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(video_->priv_data, "crf", "16", 0);
+    av_opt_set(video_->priv_data, "preset", "superfast", 0);
+    av_opt_set_int(video_->priv_data, "crf", quality, 0);
     audio_->sample_fmt = AV_SAMPLE_FMT_FLTP;
     audio_->sample_rate = 48000;
     audio_->bit_rate = 192000;

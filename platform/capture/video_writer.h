@@ -16,8 +16,9 @@ struct SwsContext;
 class VideoWriter {
 public:
     ~VideoWriter();
-    // False with the reason in `error` when the file cannot be begun.
-    bool Open(const std::string& path, int fps, int scale, std::string& error);
+    // False with the reason in `error` when the file cannot be begun. `quality` is x264's constant
+    // rate factor.
+    bool Open(const std::string& path, int fps, int scale, int quality, std::string& error);
     bool Frame(const std::uint32_t* pixels);       // 320x240 0x00RRGGBB
     bool Audio(const float* samples, int frames);  // 48 kHz stereo, interleaved
     // Flushes both encoders and ends the file; false with the reason when it cannot.
