@@ -16,6 +16,8 @@ foreach(dir IN LISTS tool_dirs)
       target_include_directories(${tool} PRIVATE ${CMAKE_SOURCE_DIR})
       if(tool STREQUAL "compose")
         target_link_libraries(${tool} PRIVATE quendralis_xm_writer)
+      elseif(tool STREQUAL "icon")
+        target_link_libraries(${tool} PRIVATE PkgConfig::PNG)  # the icon theme's PNGs
       endif()
       if(NOT tool STREQUAL "embed")
         list(APPEND QUENDRALIS_GENERATORS ${tool})

@@ -7,6 +7,7 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev libpng
               libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
 # The test suite and the benchmarks, on top of run_packages (ffmpeg's programs check the videos).
 test_packages=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick ffmpeg
+               help2man desktop-file-utils appstream
                g++-mingw-w64-i686-posix)
 
 ensure_packages() {

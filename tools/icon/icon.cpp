@@ -1,12 +1,18 @@
 // Makes data/icon.ico: the program's icon, a glowing Q of the demo's letter style on a dark tile,
-// at 48, 32 and 16 pixels as 32-bit images with alpha and AND masks.
+// at 48, 32 and 16 pixels as 32-bit images with alpha and AND masks. With --png it draws the same
+// icon at each SIZE given as OUTPUT_DIR/icon-SIZE.png instead (RGBA, for the desktop's icon theme).
 //   icon OUTPUT_DIR
+//   icon --png OUTPUT_DIR SIZE...
 #include "tools/common/datafile.h"
 #include "tools/common/lettering.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -121,9 +127,77 @@ std::vector<std::uint8_t> IconImage(int size, const std::vector<std::uint32_t>& 
     return out;
 }
 
+// libpng reports a failure by a long jump out of its own call; none of this lives past that jump.
+[[noreturn]] void PngError(png_structp png, png_const_charp message) {
+    std::fprintf(stderr, "icon: %s\n", message);
+    png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
+// 8-bit RGBA with fixed settings and no time or text chunk: the same pixels give the same file.
+bool EncodePng(std::FILE* file, int size, const std::vector<std::uint8_t>& rgba) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < size; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * size * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool WritePng(const std::string& dir, int size) {
+    std::vector<std::uint8_t> rgba;
+    for (std::uint32_t pixel : DrawIcon(size)) {
+        for (int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<std::uint8_t>(pixel >> shift));
+    }
+    const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        return false;
+    }
+    const bool encoded = EncodePng(file, size, rgba);
+    const bool closed = std::fclose(file) == 0;
+    if (encoded && closed) return true;
+    std::fprintf(stderr, "%s: write failed\n", path.c_str());
+    std::remove(path.c_str());
+    return false;
+}
+
+// icon --png OUTPUT_DIR SIZE...: each SIZE a whole number of pixels from 1 to 1024.
+int MakePngs(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: icon --png OUTPUT_DIR SIZE...\n");
+        return 2;
+    }
+    std::vector<int> wanted;
+    for (int i = 3; i < argc; ++i) {
+        char* end = nullptr;
+        const long size = std::strtol(argv[i], &end, 10);
+        if (end == argv[i] || *end != '\0' || size < 1 || size > 1024) {
+            std::fprintf(stderr, "icon: '%s' is not a size from 1 to 1024\n", argv[i]);
+            return 2;
+        }
+        wanted.push_back(static_cast<int>(size));
+    }
+    for (int size : wanted)
+        if (!WritePng(argv[2], size)) return 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--png") == 0) return MakePngs(argc, argv);
     const char* dir = datafile::OutputDir(argc, argv, "icon");
     if (!dir) return 2;
     constexpr int count = sizeof sizes / sizeof sizes[0];
