@@ -49,7 +49,7 @@ list(FILTER capture_sources EXCLUDE REGEX "/video_writer\\.cpp$")
 add_executable(quendralis-capture ${capture_sources} platform/web/no_video_writer.cpp)
 target_include_directories(quendralis-capture PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(quendralis-capture PRIVATE quendralis_virtual quendralis_demo quendralis_platform
-                      quendralis_resources_with_module)
+                      quendralis_resources_with_module quendralis_version)
 target_link_options(quendralis-capture PRIVATE -sNODERAWFS=1)
 
 # The show's mean frame time under node, beside the native one (bench/web_ratio.sh).
@@ -60,12 +60,14 @@ target_link_libraries(quendralis-bench-show PRIVATE quendralis_test_kit quendral
                       quendralis_resources_with_module)
 target_link_options(quendralis-bench-show PRIVATE -sNODERAWFS=1)
 
-# The page: the demo's own frame loop yields to the browser once per presented frame.
+# The page: the demo's own frame loop yields to the browser once per presented frame. The site's
+# index.html is platform/web/index.html with the project's version filled in for its start screen.
 set(site_dir ${CMAKE_BINARY_DIR}/site)
 set(web_sources platform/web/main.cpp platform/web/web_host.cpp)
 add_executable(quendralis ${web_sources})
 target_link_libraries(quendralis PRIVATE quendralis_demo quendralis_platform quendralis_resources_without_module)
-set(web_page ${CMAKE_SOURCE_DIR}/platform/web/index.html)
+set(web_page ${CMAKE_BINARY_DIR}/page/index.html)
+configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_page} @ONLY)
 set_target_properties(quendralis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_dir} LINK_DEPENDS ${web_page})
 target_link_options(quendralis PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1
   -sEXPORT_NAME=createQuendralis -sENVIRONMENT=web -sFORCE_FILESYSTEM=1

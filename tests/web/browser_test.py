@@ -1,17 +1,22 @@
 #!/usr/bin/python3
-"""The site in real headless Chromium, driven through the DevTools protocol: nothing plays before a
-click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
+"""The site in real headless Chromium, driven through the DevTools protocol, each site served from
+a sub-folder of the server as a static host often has it: the start screen shows the project's
+version and the warning about flashing lights, and the page loads all it needs from its own folder;
+nothing plays before a click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
 first scene shows, Space moves on to the sweep's red logo, Esc ends the demo with exit code 0; a
 dropped module of our own drives a scene change, and so does one chosen in the start screen's file
 input (the file chooser a click on its label opens); the tests' site shows its message box; without
 WebAudio the demo plays silently and its song still moves the show on.
 Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
-import base64, json, os, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request
+import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request
 import websocket
 
 site, fault_site = (os.path.realpath(p) for p in sys.argv[1:3])
-root = os.path.dirname(site)
 failures = []
+# The version the page must show: the project's one, from its CMakeLists.txt.
+with open(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "CMakeLists.txt")) as f:
+    version = re.search(r"project\(quendralis VERSION ([0-9]+\.[0-9]+\.[0-9]+)", f.read()).group(1)
+warning = "Warning: this show has full-screen white flashes and pulsing lights."
 
 
 def check(condition, what):
@@ -115,14 +120,19 @@ def xm_module():
 server = chromium = None
 profile = tempfile.mkdtemp(prefix="quendralis-chromium-")
 files = tempfile.mkdtemp(prefix="quendralis-files-")
+# The server's root holds nothing but the two sites, each in a folder of its own.
+root = tempfile.mkdtemp(prefix="quendralis-root-")
+os.symlink(site, os.path.join(root, "quendralis"))
+os.symlink(fault_site, os.path.join(root, "quendralis-fault"))
 try:
     port = free_port()
     server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
                                "--directory", root], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     base = f"http://127.0.0.1:{port}"
+    site_url, fault_url = base + "/quendralis/", base + "/quendralis-fault/"
     for _ in range(100):
         try:
-            urllib.request.urlopen(base + "/", timeout=1)
+            urllib.request.urlopen(site_url, timeout=1)
             break
         except OSError:
             time.sleep(0.1)
@@ -144,9 +154,15 @@ try:
         time.sleep(0.1)
     page = Page(next(t for t in targets if t["type"] == "page")["webSocketDebuggerUrl"])
     page.call("Page.enable")
-    page.call("Page.navigate", url=base + "/site/index.html")
+    page.call("Page.navigate", url=site_url)
     check(page.wait("typeof window.quendralis === 'object' && typeof createQuendralis === 'function'", 10),
-          "the page loads")
+          f"the page loads from {site_url}")
+    # Each line as the page has it (or None), and whether all of it is on the screen.
+    shown = page.js("""['version', 'warning'].map(id => { const e = document.getElementById(id);
+        if (!e) return null; const r = e.getBoundingClientRect(); return [e.textContent, e.checkVisibility() &&
+        r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight]; })""")
+    check(shown == [[f"version {version}", True], [warning, True]],
+          f"the start screen shows the version and the warning about flashing lights: {shown}")
     time.sleep(1)
     check(page.js("quendralis.frames") == 0 and page.js("quendralis.audioFrames") == 0 and
           page.js("quendralis.audioState()") == "none", "before a click no frame is drawn and nothing plays")
@@ -160,6 +176,9 @@ try:
     check(bool(blue), f"the first scene's blue relief shows within 2 s (after {time.monotonic() - started:.2f} s, "
           f"colour {page.colour()})")
     check(page.js("quendralis.audioState()") == "running", "after the click the AudioContext runs")
+    loaded = page.js("performance.getEntriesByType('resource').map(e => [e.name, e.responseStatus])")
+    check(sorted(loaded) == [[site_url + name, 200] for name in ("quendralis.js", "quendralis.wasm", "quendralis.xm")],
+          f"the page loads its script, program and module from its own folder: {loaded}")
     f0, a0, t0 = page.js("quendralis.frames"), page.js("quendralis.audioFrames"), time.monotonic()
     time.sleep(3)
     f1, a1, t1 = page.js("quendralis.frames"), page.js("quendralis.audioFrames"), time.monotonic()
@@ -214,7 +233,7 @@ try:
     chosen = os.path.join(files, "chosen.xm")
     with open(chosen, "wb") as f:
         f.write(xm_module())
-    page.call("Page.navigate", url=base + "/site/index.html")
+    page.call("Page.navigate", url=site_url)
     check(page.wait("typeof window.quendralis === 'object' && quendralis.runs === 0", 10), "the page loads again")
     page.call("Page.setInterceptFileChooserDialog", enabled=True)
     x, y = page.js("""(() => { const r = document.querySelector('#start label').getBoundingClientRect();
@@ -235,7 +254,7 @@ try:
     check(bool(moved), f"the chosen module's syncs drive a scene change (colour {page.colour()})")
     page.call("Page.setInterceptFileChooserDialog", enabled=False)
 
-    page.call("Page.navigate", url=base + "/site-fault/index.html")
+    page.call("Page.navigate", url=fault_url)
     page.wait("typeof window.quendralis === 'object'", 10)
     page.click()
     shown = page.wait("!document.getElementById('box').hidden && [document.getElementById('box-title')"
@@ -249,7 +268,7 @@ try:
     page.call("Page.addScriptToEvaluateOnNewDocument",
               source="delete window.AudioContext; delete window.webkitAudioContext;")
     page.console.clear()
-    page.call("Page.navigate", url=base + "/site/index.html")
+    page.call("Page.navigate", url=site_url)
     check(page.wait("typeof window.quendralis === 'object' && typeof AudioContext === 'undefined'", 10),
           "the page loads without WebAudio")
     page.click()
@@ -269,6 +288,7 @@ finally:
         server.wait(10)
     shutil.rmtree(profile, ignore_errors=True)
     shutil.rmtree(files, ignore_errors=True)
+    shutil.rmtree(root, ignore_errors=True)
 
 print("all passed" if not failures else f"{len(failures)} failed", flush=True)
 sys.exit(1 if failures else 0)
