@@ -1,6 +1,6 @@
 // Frame n shows demo time n*1000/fps, and exactly the sound up to that frame's end is rendered
 // before it on the same thread, so every sync lands on the same frame in every run.
-#include "platform/capture/frame_loop.h"
+#include "capture/frame_loop.h"
 
 #include <unistd.h>
 

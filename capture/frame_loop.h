@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/capture/frame_sink.h"
-#include "platform/capture/options.h"
+#include "capture/frame_sink.h"
+#include "capture/options.h"
 
 namespace qhost {
 class VirtualHost;

@@ -1,5 +1,5 @@
 // The capture's outputs: a PNG folder with audio.wav, a video through FFmpeg's libraries, or hashes.
-#include "platform/capture/frame_sink.h"
+#include "capture/frame_sink.h"
 
 #include <unistd.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/image_files.h"
-#include "platform/capture/options.h"
-#include "platform/capture/video_writer.h"
+#include "capture/image_files.h"
+#include "capture/options.h"
+#include "capture/video_writer.h"
 
 // 64-bit FNV-1a: a fingerprint of the exact bytes, the same on every CPU.
 class Fnv1a {

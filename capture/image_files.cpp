@@ -1,5 +1,5 @@
 // PNG through libpng and WAV: exact, and byte-identical run after run.
-#include "platform/capture/image_files.h"
+#include "capture/image_files.h"
 
 #if __has_include(<png.h>)
 #include <png.h>

@@ -1,7 +1,7 @@
 // --layers: the show's own effect objects read back at chosen frames. The planes are taken while the
 // frame is drawn (an effect clears its canvas once it has shown it), the compositing is replayed
 // afterwards with the demo's own copy and add, and must end on the frame that was presented.
-#include "platform/capture/layers.h"
+#include "capture/layers.h"
 
 #include <sys/stat.h>
 
@@ -18,8 +18,8 @@
 #include "app/shell.h"
 #include "effects/effects.h"
 #include "music/timeline.h"
-#include "platform/capture/frame_loop.h"
-#include "platform/capture/image_files.h"
+#include "capture/frame_loop.h"
+#include "capture/image_files.h"
 #include "platform/virtual/virtual_host.h"
 #include "platform/win32.h"
 #include "render/truncate.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/frame_loop.h"
-#include "platform/capture/frame_sink.h"
-#include "platform/capture/layers.h"
-#include "platform/capture/options.h"
+#include "capture/frame_loop.h"
+#include "capture/frame_sink.h"
+#include "capture/layers.h"
+#include "capture/options.h"
 #include "platform/player/midas_layer.h"
 #include "platform/player/music_player.h"
 #include "quendralis_version.h"

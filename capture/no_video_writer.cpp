@@ -1,6 +1,6 @@
 // The WebAssembly capture (under node) has no FFmpeg libraries: it gives hashes, cues and the
 // sound, and refuses a video.
-#include "platform/capture/video_writer.h"
+#include "capture/video_writer.h"
 
 VideoWriter::~VideoWriter() = default;
 

@@ -1,7 +1,7 @@
 // Parsing the capture's command line into Options, with messages that name the value and its range.
-#include "platform/capture/options.h"
+#include "capture/options.h"
 
-#include "platform/capture/layers.h"
+#include "capture/layers.h"
 
 #include <algorithm>
 #include <cctype>

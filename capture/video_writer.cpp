@@ -2,7 +2,7 @@
 // them YUV. x264's "superfast" preset keeps the encoder well ahead of real time, and with its CABAC
 // and motion search the whole show at the default quality is about a third of the bits that the
 // fastest preset needs for the same picture.
-#include "platform/capture/video_writer.h"
+#include "capture/video_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -3,12 +3,13 @@
 add_library(quendralis_xm_writer STATIC ${CMAKE_SOURCE_DIR}/tools/compose/xm_writer.cpp)
 target_include_directories(quendralis_xm_writer PUBLIC ${CMAKE_SOURCE_DIR})
 
-# Every folder under tools/ is one host program, named after its folder.
+# Every folder under tools/ is one host program, named after its folder; tools/docs/ holds the
+# programs that lay out the docs' pictures, built beside the capture.
 file(GLOB tool_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*)
 set(QUENDRALIS_GENERATORS "")
 foreach(dir IN LISTS tool_dirs)
-  if(IS_DIRECTORY ${dir})
-    get_filename_component(tool ${dir} NAME)
+  get_filename_component(tool ${dir} NAME)
+  if(IS_DIRECTORY ${dir} AND NOT tool STREQUAL "docs")
     file(GLOB tool_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER tool_sources EXCLUDE REGEX "/xm_writer\\.cpp$")
     if(tool_sources)

@@ -44,9 +44,9 @@ quendralis_add_hosted_platform()
 target_link_libraries(quendralis_platform PUBLIC openmpt)
 
 # The capture under node, reading and writing the machine's own files.
-file(GLOB capture_sources CONFIGURE_DEPENDS platform/capture/*.cpp)
+file(GLOB capture_sources CONFIGURE_DEPENDS capture/*.cpp)
 list(FILTER capture_sources EXCLUDE REGEX "/video_writer\\.cpp$")
-add_executable(quendralis-capture ${capture_sources} platform/web/no_video_writer.cpp)
+add_executable(quendralis-capture ${capture_sources})
 target_include_directories(quendralis-capture PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(quendralis-capture PRIVATE quendralis_virtual quendralis_demo quendralis_platform
                       quendralis_resources_with_module quendralis_version)

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/capture/frame_loop.h"
-#include "platform/capture/frame_sink.h"
-#include "platform/capture/options.h"
+#include "capture/frame_loop.h"
+#include "capture/frame_sink.h"
+#include "capture/options.h"
 
 namespace {
 

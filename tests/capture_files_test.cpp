@@ -1,6 +1,6 @@
 // The capture's PNG frames: compressed, read back as exactly the pixels written, the same bytes on
 // every write, and a failure where the file cannot be written.
-#include "platform/capture/image_files.h"
+#include "capture/image_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,6 +1,6 @@
 // The capture's command line: each bad value is named with the values it may take, and the
 // defaults follow from the output's kind.
-#include "platform/capture/options.h"
+#include "capture/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The timeline picture: the cue list read back from --cues output, its ticks where the syncs fall,
 // and each band lit exactly while the render table calls that row's effect.
-#include "platform/capture/cue_timeline.h"
+#include "tools/docs/cue_timeline.h"
 
 #include <gtest/gtest.h>
 

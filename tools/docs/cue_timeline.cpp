@@ -1,4 +1,4 @@
-#include "platform/capture/cue_timeline.h"
+#include "tools/docs/cue_timeline.h"
 
 #include <algorithm>
 #include <cmath>

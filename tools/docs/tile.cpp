@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/image_files.h"
+#include "capture/image_files.h"
 
 namespace {
 

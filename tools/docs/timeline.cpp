@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/capture/cue_timeline.h"
-#include "platform/capture/image_files.h"
+#include "tools/docs/cue_timeline.h"
+#include "capture/image_files.h"
 
 int main(int argc, char** argv) {
     char* end = nullptr;
