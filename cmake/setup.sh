@@ -8,7 +8,7 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev libpng
 # The test suite and the benchmarks, on top of run_packages (ffmpeg's programs check the videos).
 test_packages=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick ffmpeg
                help2man desktop-file-utils appstream
-               g++-mingw-w64-i686-posix)
+               g++-mingw-w64-i686-posix ccache)
 
 ensure_packages() {
     local missing=()
