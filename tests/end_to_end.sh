@@ -22,9 +22,8 @@ covers=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIG
 echo "window: $covers"
 [ "$covers" = "X=0 Y=0 WIDTH=1024 HEIGHT=768 " ] || { echo "the window does not cover the 1024x768 screen"; kill $demo; exit 1; }
 
-# The bump scene fades in from black: a few seconds in, the picture is lit.
-sleep 4
-brightest=$(brightest_on_screen "$work/shot.png")
+# The bump scene fades in from black: within a few seconds the picture is lit.
+brightest=$(wait_until_lit "$work/shot.png" 10)
 echo "brightest channel on screen: $brightest"
 [ "$brightest" -gt 0 ] || { echo "the window shows only black"; kill $demo; exit 1; }
 

@@ -24,12 +24,7 @@ wait_for_demo_window
 [ -n "$window" ] || fail "no window appeared"
 # The opening scene fades in from black; once it is lit, Space is held until the screen is black
 # for good.
-lit=0
-for _ in $(seq 40); do
-    lit=$(brightest_on_screen "$work/shot.png")
-    [ "$lit" -gt 0 ] && break
-    sleep 0.25
-done
+lit=$(wait_until_lit "$work/shot.png" 10)
 [ "$lit" -gt 0 ] || fail "the opening scene never lit up"
 # The music starts before the first frame: its line is there by now.
 line=$(grep -c '^quendralis: no sound device, the demo plays silently (.\+)$' "$work/stderr")

@@ -39,6 +39,18 @@ brightest_on_screen() {
     convert "$1" -format '%[fx:round(255*maxima)]' info: 2>/dev/null || echo 0
 }
 
+# Takes screenshots into file $1 until one is lit, for up to $2 seconds; prints the brightest channel
+# of the last one (0: the screen stayed black all that time).
+wait_until_lit() {
+    local lit=0
+    for _ in $(seq $(($2 * 4))); do
+        lit=$(brightest_on_screen "$1")
+        [ "$lit" -gt 0 ] && break
+        sleep 0.25
+    done
+    echo "$lit"
+}
+
 # Waits up to $2 seconds for process $1 (a child of this shell) to end; its exit code in $code, 124
 # when it did not end (it is then killed).
 wait_exit() {
