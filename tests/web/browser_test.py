@@ -298,11 +298,12 @@ try:
                             ("empty.xm", "new Uint8Array(0)", "not a module libopenmpt can play"),
                             ("notes.txt", bytes_in_page(b"Not music, only words.\n" * 40), "not a module libopenmpt can play"),
                             ("noise.bin", noise, "larger than 64 MiB")):
-        page.js("document.getElementById('message').hidden = true")
+        page.js("document.getElementById('message') && (document.getElementById('message').hidden = true)")
         runs, audio_frames = page.js("quendralis.runs"), page.js("quendralis.audioFrames")
         page.js(f"""(() => {{ const transfer = new DataTransfer(); transfer.items.add(new File([{data}], '{name}'));
             document.dispatchEvent(new DragEvent('drop', {{ dataTransfer: transfer, bubbles: true, cancelable: true }})); }})()""")
-        said = page.wait("!document.getElementById('message').hidden && document.getElementById('message').textContent", 10)
+        said = page.wait("document.getElementById('message') && !document.getElementById('message').hidden &&"
+                         "document.getElementById('message').textContent", 10)
         frames = page.js("quendralis.frames")
         plays_on = page.wait(f"quendralis.frames > {frames} + 10 && quendralis.audioFrames > {audio_frames} + 4800", 5)
         check(said == f"{name}: {why}." and page.js("quendralis.runs") == runs and not page.js("quendralis.ended")
@@ -352,11 +353,11 @@ try:
               uploadThroughput=200000)
     page.call("Page.navigate", url=site_url)
     shown = page.wait("document.getElementById('start') && !document.getElementById('start').hidden &&"
-                      "document.getElementById('loading') && document.getElementById('loading').textContent", 10)
-    page.wait("window.quendralis !== undefined", 10)
-    early = page.js("quendralis.readyTime === null")
+                      "(document.getElementById('loading') || document.getElementById('start')).textContent", 10)
+    # At once, as a person would: the page's script may not have run yet.
+    early = page.js("!(window.quendralis && quendralis.readyTime !== null)")
     page.click()
-    counting = page.wait("quendralis.readyTime === null && /^Starting as soon as it has loaded: [0-9.]+ MB of "
+    counting = page.wait("window.quendralis && quendralis.readyTime === null && /^Starting as soon as it has loaded: [0-9.]+ MB of "
                          "[0-9.]+ MB in\\.$/.test(document.getElementById('loading').textContent) &&"
                          "document.getElementById('loading').textContent", 10)
     check(early and bool(counting), f"on a slow line the start screen shows while loading ({shown!r}), and after a "
@@ -365,9 +366,11 @@ try:
           "the click made while loading starts the demo with sound when it is in")
     painted, ready, first = page.js("""[performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0],
         quendralis.readyTime, quendralis.firstFrameTime]""")
-    print(f"slow line: start screen painted at {painted:.0f} ms, program and module in at {ready:.0f} ms, "
-          f"first frame at {first:.0f} ms after navigation", flush=True)
-    check(painted < ready <= first, "the start screen comes before the program, the first frame after it")
+    ms = lambda t: "never" if t is None else f"{t:.0f} ms"
+    print(f"slow line: start screen painted at {ms(painted)}, program and module in at {ms(ready)}, "
+          f"first frame at {ms(first)} after navigation", flush=True)
+    check(None not in (painted, ready, first) and painted < ready <= first,
+          "the start screen comes before the program, the first frame after it")
     page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
     page.call("Network.setCacheDisabled", cacheDisabled=False)
     page.call("Network.disable")
