@@ -4,8 +4,8 @@ a sub-folder of our server (platform/web/serve.py) as a static host often has it
 shows the project's version, the keys and the warning about flashing lights, the tab names the
 demo, and the page loads all it needs from its own folder, the program compressed, with no 404 and
 no deprecated sound node in the console; nothing plays before a click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
-first scene shows, Space moves on to the sweep's red logo, Esc ends the demo with exit code 0 and the
-page says so; a dropped module of our own drives a scene change, and so does one chosen in the
+first scene shows, Space moves on to the sweep's red logo, F toggles full screen, Esc ends the demo
+with exit code 0 and the page says so, and a click there starts it again; a dropped module of our own drives a scene change, and so does one chosen in the
 start screen's file input (the file chooser a click on its label opens); a PNG, an empty file, a
 text file and 70 MB of noise dropped on it each get their one-line message and the music plays on;
 the tests' site shows its message box; a first key that brings no sound (Shift, Esc) starts the
@@ -243,6 +243,10 @@ try:
     check(presses is not None, f"Space moves the song on to the sweep's red logo (after {presses} presses)")
     presses = press_space_until(field)
     check(presses is not None, f"further presses reach the field (after {presses} more presses)")
+    page.key("KeyF", "f", 70)
+    check(page.wait("document.fullscreenElement !== null", 3), "F shows the demo full screen")
+    page.key("KeyF", "f", 70)
+    check(page.wait("document.fullscreenElement === null", 3), "and F again leaves full screen")
 
     page.key("Escape", "Escape", 27)
     check(page.wait("quendralis.ended", 5) and page.js("quendralis.exitCode") == 0, "Esc ends the demo with exit code 0")
@@ -253,13 +257,16 @@ try:
     check(page.js("quendralis.frames") == frames, "no frame is drawn after Esc")
     check(any("exit code 0" in line for line in page.console), "the console shows exit code 0")
     check(page.js("quendralis.audioState()") != "running", "the sound stops")
+    page.click()
+    check(page.wait(f"quendralis.runs === 2 && quendralis.frames > {frames} && quendralis.audioState() === 'running'", 5),
+          "a click on the end's page starts the demo again, with sound")
 
     # A dropped module: its syncs on rows 2 to 8 move the show off the first scene within seconds.
     module = base64.b64encode(xm_module()).decode()
     page.js(f"""(() => {{ const bytes = Uint8Array.from(atob('{module}'), c => c.charCodeAt(0));
         const transfer = new DataTransfer(); transfer.items.add(new File([bytes], 'test.xm'));
         document.dispatchEvent(new DragEvent('drop', {{ dataTransfer: transfer, bubbles: true, cancelable: true }})); }})()""")
-    check(page.wait("quendralis.runs === 2 && quendralis.frames > 0 && !quendralis.ended", 5),
+    check(page.wait("quendralis.runs === 3 && quendralis.frames > 0 && !quendralis.ended", 5),
           "a dropped module restarts the demo")
     # With the shipped module the blue relief stays on for many seconds; this one's four syncs move
     # the show on to a red and violet picture at about 4 s (as the native capture shows).
