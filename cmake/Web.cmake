@@ -1,7 +1,8 @@
 # The browser build (emscripten): the demo over platform/web/ as one static folder, build/web/site/
-# (index.html, quendralis.js, quendralis.wasm, quendralis.xm), and the capture as WebAssembly for
-# node, which must give the native capture's bytes. libopenmpt comes from Debian's own source
-# package, built once into a cache outside the build tree (cmake/libopenmpt.sh).
+# (index.html, quendralis.js, quendralis.wasm, quendralis.xm, the icon and the sound worklet, each
+# with its gzip), and the capture as WebAssembly for node, which must give the native capture's
+# bytes. libopenmpt comes from Debian's own source package, built once into a cache outside the
+# build tree (cmake/libopenmpt.sh).
 find_program(QUENDRALIS_NODE node REQUIRED)
 # Debian's emcc finds its acorn there under any node; node loads a .wasm from a file path only
 # without its experimental fetch. Both apply to everything that runs node or links.
@@ -60,32 +61,39 @@ target_link_libraries(quendralis-bench-show PRIVATE quendralis_test_kit quendral
                       quendralis_resources_with_module)
 target_link_options(quendralis-bench-show PRIVATE -sNODERAWFS=1)
 
-# The page: the demo's own frame loop yields to the browser once per presented frame. The site's
-# index.html is platform/web/index.html with the project's version filled in for its start screen.
-set(site_dir ${CMAKE_BINARY_DIR}/site)
+# The page: the demo's own frame loop yields to the browser once per presented frame. A site is its
+# program and the page, the module, the icon and the sound worklet, each with its gzip beside it
+# (platform/web/site.py), made by the target NAME-site.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(web_sources platform/web/main.cpp platform/web/web_host.cpp)
-add_executable(quendralis ${web_sources})
-target_link_libraries(quendralis PRIVATE quendralis_demo quendralis_platform quendralis_resources_without_module)
-set(web_page ${CMAKE_BINARY_DIR}/page/index.html)
-configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_page} @ONLY)
-set_target_properties(quendralis PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_dir} LINK_DEPENDS ${web_page})
-target_link_options(quendralis PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1
-  -sEXPORT_NAME=createQuendralis -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS)
-add_custom_command(TARGET quendralis POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page} ${quendralis_module} ${site_dir}
-  COMMENT "Completing the site in ${site_dir}")
+set(site_sources ${CMAKE_SOURCE_DIR}/platform/web/index.html ${quendralis_module} ${CMAKE_SOURCE_DIR}/data/icon.ico
+                 ${CMAKE_SOURCE_DIR}/platform/web/sound_worklet.js)
+function(quendralis_add_site target folder)
+  add_executable(${target} ${web_sources})
+  target_link_libraries(${target} PRIVATE quendralis_demo quendralis_platform quendralis_resources_without_module)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME quendralis)
+  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1
+    -sEXPORT_NAME=createQuendralis -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS)
+  # The link writes the program's two files; the script writes the rest.
+  set(files ${folder}/quendralis.js.gz ${folder}/quendralis.wasm.gz)
+  foreach(name index.html quendralis.xm icon.ico sound_worklet.js)
+    list(APPEND files ${folder}/${name} ${folder}/${name}.gz)
+  endforeach()
+  list(GET site_sources 0 page)
+  list(SUBLIST site_sources 1 -1 copies)
+  add_custom_command(OUTPUT ${files}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/platform/web/site.py --version ${PROJECT_VERSION} ${page}
+            ${folder} ${copies}
+    DEPENDS ${target} ${site_sources} ${CMAKE_SOURCE_DIR}/platform/web/site.py
+    COMMENT "Completing the site in ${folder}" VERBATIM)
+  add_custom_target(${target}-site ALL DEPENDS ${files})
+endfunction()
 
+quendralis_add_site(quendralis ${CMAKE_BINARY_DIR}/site)
 # The tests' build of the page, in site-fault/: the font's resource is missing, so a set-up step
 # fails and the page shows the demo's message box.
-add_executable(quendralis-fault ${web_sources})
-target_link_libraries(quendralis-fault PRIVATE quendralis_demo quendralis_platform quendralis_resources_without_module)
+quendralis_add_site(quendralis-fault ${CMAKE_BINARY_DIR}/site-fault)
 target_compile_definitions(quendralis-fault PRIVATE QUENDRALIS_WEB_MISSING_RESOURCE=IDR_FONT)
-get_target_property(page_options quendralis LINK_OPTIONS)
-set_target_properties(quendralis-fault PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site-fault
-                      OUTPUT_NAME quendralis LINK_OPTIONS "${page_options}")
-add_custom_command(TARGET quendralis-fault POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page} ${quendralis_module} ${CMAKE_BINARY_DIR}/site-fault)
 
 if(QUENDRALIS_BUILD_TESTS)
   enable_testing()
@@ -96,7 +104,7 @@ if(QUENDRALIS_BUILD_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/capture_hashes.sh ${QUENDRALIS_NODE}
                    $<TARGET_FILE:quendralis-capture> ${QUENDRALIS_NATIVE_CAPTURE} ${CMAKE_SOURCE_DIR}/data)
   add_test(NAME web.browser
-           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${site_dir}
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${CMAKE_BINARY_DIR}/site
                    ${CMAKE_BINARY_DIR}/site-fault)
   set_tests_properties(web.capture_hashes web.browser PROPERTIES ENVIRONMENT "${node_environment}")
 endif()

@@ -54,7 +54,7 @@ debian_package() {
 web_zip() {
     ensure_packages emscripten nodejs python3
     [ -f build/web/build.ninja ] || cmake --preset web
-    cmake --build --preset web --target quendralis
+    cmake --build --preset web --target quendralis-site
     python3 packaging/zip.py "$dist/.web.zip.part" build/web/site
     publish "$dist/.web.zip.part" "quendralis-$version-web.zip"
 }

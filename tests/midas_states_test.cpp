@@ -228,6 +228,7 @@ TEST_F(MidasLoadTest, FileOfTheNameWinsOverTheBuiltInModule) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(MidasReadModule("quendralis.xm", bytes));
     EXPECT_EQ(bytes, SongWithSyncs());
+    EXPECT_TRUE(MidasCanLoadModule("quendralis.xm"));
 }
 
 TEST_F(MidasLoadTest, MissingFileFallsBackToTheBuiltInModuleUnlessSwitchedOff) {
@@ -255,6 +256,7 @@ class MidasBadFileTest : public MidasStatesTest, public ::testing::WithParamInte
 TEST_P(MidasBadFileTest, NameThatIsThereButNoModuleFailsWithoutFallback) {
     const std::filesystem::path path = Folder() / "bad.xm";
     GetParam().make(path);
+    EXPECT_FALSE(MidasCanLoadModule("bad.xm"));
     MIDASstartup();
     MIDASinit();
     EXPECT_EQ(MIDASloadModule("bad.xm"), 0u);

@@ -285,13 +285,24 @@ int MIDASclose() {
     return wasStarted ? 1 : 0;
 }
 
+namespace {
+
+// The module of that name when libopenmpt can play it, else null: data that is not XM plays without syncs.
+std::shared_ptr<LoadedModule> ReadPlayableModule(const char* fileName) {
+    auto module = std::make_shared<LoadedModule>();
+    if (!MidasReadModule(fileName, module->bytes) || !MusicPlayer::Create(module, true, midasMixRate)) return nullptr;
+    return module;
+}
+
+}  // namespace
+
+bool MidasCanLoadModule(const char* fileName) { return ReadPlayableModule(fileName) != nullptr; }
+
 MIDASmodule MIDASloadModule(const char* fileName) {
     Layer& l = TheLayer();
     if (!l.initialised) return 0;
-    auto module = std::make_shared<LoadedModule>();
-    if (!MidasReadModule(fileName, module->bytes)) return 0;
-    // Not a module libopenmpt plays: a failed load. Data that is not XM plays without syncs.
-    if (!MusicPlayer::Create(module, true, midasMixRate)) return 0;
+    std::shared_ptr<LoadedModule> module = ReadPlayableModule(fileName);
+    if (!module) return 0;
     ScanXmSyncs(module->bytes.data(), module->bytes.size(), module->layout);
     const MIDASmodule handle = NextHandle(l.lastModule);
     l.modules.push_back({handle, std::move(module)});

@@ -29,6 +29,10 @@ constexpr std::size_t midasMaxModuleBytes = std::size_t{64} << 20;
 // built-in module when the fallback is on and there is one.
 bool MidasReadModule(const char* fileName, std::vector<std::uint8_t>& bytes);
 
+// Whether MIDASloadModule would load `fileName`: it reads bytes as MidasReadModule does and libopenmpt
+// can play them. Needs no MIDASinit: a host can turn a module down before the demo starts.
+bool MidasCanLoadModule(const char* fileName);
+
 // Every MIDASloadModule loads this file instead of the name it is given (the capture's --module);
 // an empty path ends the redirection.
 void MidasRedirectModule(const char* path);

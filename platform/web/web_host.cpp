@@ -19,7 +19,6 @@ constexpr int audioBlockFrames = 1024;
 // clang-format off
 EM_JS(int, qwebScreenWidth, (), { return screen.width | 0; });
 EM_JS(int, qwebScreenHeight, (), { return screen.height | 0; });
-EM_JS(void, qwebTitle, (const char* title), { Module.quendralisPage.setTitle(UTF8ToString(title)); });
 EM_JS(void, qwebDraw, (const std::uint8_t* rgba, int w, int h), {
     Module.quendralisPage.draw(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
 });
@@ -36,6 +35,8 @@ EM_ASYNC_JS(void, qwebMessageBox, (const char* text, const char* title), {
 });
 EM_JS(int, qwebAudioOpen, (int rate, int blockFrames), { return Module.quendralisPage.audioOpen(rate, blockFrames) ? 1 : 0; });
 EM_JS(void, qwebAudioClose, (), { Module.quendralisPage.audioClose(); });
+// A browser may hold the page's sound back until a click or key that it counts as a gesture.
+EM_JS(int, qwebAudioRunning, (), { return Module.quendralisPage.audioRunning() ? 1 : 0; });
 EM_JS(int, qwebAudioWanted, (), { return Module.quendralisPage.audioWanted() | 0; });
 EM_JS(void, qwebAudioPush, (const float* samples, int frames), {
     Module.quendralisPage.audioPush(HEAPF32.subarray(samples >> 2, (samples >> 2) + 2 * frames));
@@ -60,10 +61,8 @@ WebHost::~WebHost() { CloseAudio(); }
 int WebHost::DesktopWidth() { return qwebScreenWidth(); }
 int WebHost::DesktopHeight() { return qwebScreenHeight(); }
 
-bool WebHost::OpenWindow(const char* title) {
-    qwebTitle(title);
-    return true;
-}
+// The tab keeps the page's title, which names the demo; the window's own is no name for it.
+bool WebHost::OpenWindow(const char*) { return true; }
 
 bool WebHost::Present(const std::uint32_t* pixels, long pitchBytes) {
     // 0x00RRGGBB words to the canvas's R, G, B, A bytes.
@@ -113,6 +112,7 @@ bool WebHost::OpenAudio(int rate, AudioSource source) {
         return false;
     }
     source_ = source;
+    rate_ = rate;
     FeedAudio();
     return true;
 }
@@ -120,17 +120,28 @@ bool WebHost::OpenAudio(int rate, AudioSource source) {
 void WebHost::CloseAudio() {
     if (!source_) return;
     qwebAudioClose();
+    paced_.Stop();
     source_ = nullptr;
 }
 
-// What is mixed and not yet heard: the blocks waiting in the page and the output's own latency.
+// What is mixed and not yet heard: the blocks waiting in the page and the output's own latency, or
+// while the clock paces the song, the one block a silent output holds.
 std::uint32_t WebHost::AudioBufferFrames() {
-    return source_ ? static_cast<std::uint32_t>(qwebAudioLatencyFrames()) : 0;
+    if (!source_) return 0;
+    return paced_.Running() ? paced_.BufferFrames() : static_cast<std::uint32_t>(qwebAudioLatencyFrames());
 }
 
 void WebHost::FeedAudio() {
     if (silent_) silent_->Pump(Ticks());
     if (!source_) return;
+    // Held back, the page's output takes nothing: the clock paces the song meanwhile, so that its syncs
+    // move the show on as they do without sound, until the sound runs.
+    if (!qwebAudioRunning()) {
+        if (!paced_.Running()) paced_.Start(rate_, source_, audioBlockFrames, Ticks());
+        paced_.Pump(Ticks());
+        return;
+    }
+    paced_.Stop();
     for (int blocks = qwebAudioWanted(); blocks > 0; --blocks) {
         source_(audioBlock_.data(), audioBlockFrames);
         qwebAudioPush(audioBlock_.data(), audioBlockFrames);

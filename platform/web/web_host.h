@@ -1,12 +1,13 @@
-// The web host: a canvas in the page, the page's keys and clock, WebAudio and a message box drawn over
-// the page. Single-threaded: the sound is rendered on the main thread between frames, and each
-// presented frame yields to the browser until its next animation frame.
+// The web host: a canvas in the page, the page's keys and clock, an AudioWorklet and a message box
+// drawn over the page. Single-threaded: the sound is rendered on the main thread between frames and
+// posted to the worklet, and each presented frame yields to the browser until its next animation frame.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/hosted/host.h"
+#include "platform/player/silent_output.h"
 
 namespace qhost {
 
@@ -43,7 +44,9 @@ private:
     std::vector<std::uint8_t> rgba_;
     std::vector<float> audioBlock_;
     AudioSource source_ = nullptr;
-    qaudio::SilentOutput* silent_ = nullptr;
+    int rate_ = 0;
+    qaudio::SilentOutput* silent_ = nullptr;  // the layer's, when the page has no sound output at all
+    qaudio::SilentOutput paced_;              // ours, while the page holds its sound back
 };
 
 }  // namespace qhost

@@ -1,20 +1,27 @@
 #!/usr/bin/python3
 """The site in real headless Chromium, driven through the DevTools protocol, each site served from
-a sub-folder of the server as a static host often has it: the start screen shows the project's
-version and the warning about flashing lights, and the page loads all it needs from its own folder;
-nothing plays before a click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
-first scene shows, Space moves on to the sweep's red logo, Esc ends the demo with exit code 0; a
-dropped module of our own drives a scene change, and so does one chosen in the start screen's file
-input (the file chooser a click on its label opens); the tests' site shows its message box; without
-WebAudio the demo plays silently and its song still moves the show on.
+a sub-folder of our server (platform/web/serve.py) as a static host often has it: the start screen
+shows the project's version, the keys and the warning about flashing lights, the tab names the
+demo, and the page loads all it needs from its own folder, the program compressed, with no 404 and
+no deprecated sound node in the console; nothing plays before a click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
+first scene shows, Space moves on to the sweep's red logo, F toggles full screen, Esc ends the demo
+with exit code 0 and the page says so, and a click there starts it again; a dropped module of our own drives a scene change, and so does one chosen in the
+start screen's file input (the file chooser a click on its label opens); a PNG, an empty file, a
+text file and 70 MB of noise dropped on it each get their one-line message and the music plays on;
+the tests' site shows its message box; a first key that brings no sound (Shift, Esc) starts the
+demo, whose song the clock paces until a later click or key lets the sound run; on a slow line the
+start screen shows before the program has arrived, counts what has, and a click made while
+loading starts the demo when it is in (both times printed); without WebAudio the demo plays
+silently and its song still moves the show on.
 Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
-import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request
+import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request, zlib
 import websocket
 
 site, fault_site = (os.path.realpath(p) for p in sys.argv[1:3])
 failures = []
 # The version the page must show: the project's one, from its CMakeLists.txt.
-with open(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "CMakeLists.txt")) as f:
+source = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..")
+with open(os.path.join(source, "CMakeLists.txt")) as f:
     version = re.search(r"project\(quendralis VERSION ([0-9]+\.[0-9]+\.[0-9]+)", f.read()).group(1)
 warning = "Warning: this show has full-screen white flashes and pulsing lights."
 
@@ -34,13 +41,17 @@ def free_port():
 class Page:
     def __init__(self, url):
         self.ws = websocket.create_connection(url, timeout=30)
-        self.next_id, self.console, self.events = 0, [], []
+        self.next_id, self.console, self.events, self.log = 0, [], [], []
         self.call("Runtime.enable")
+        self.call("Log.enable")
 
     def receive(self):
         message = json.loads(self.ws.recv())
         if message.get("method") == "Runtime.consoleAPICalled":
             self.console.append(" ".join(str(a.get("value", "")) for a in message["params"]["args"]))
+        elif message.get("method") == "Log.entryAdded":
+            entry = message["params"]["entry"]
+            self.log.append(f"{entry['source']} {entry['level']}: {entry['text']} {entry.get('url', '')}")
         elif "method" in message:
             self.events.append(message)
         return message
@@ -104,6 +115,18 @@ class Page:
             return s.map(v => v / (d.length / 4)); })()""")
 
 
+def colour_is(test):
+    """A JavaScript expression: whether the canvas's mean colour passes `test` (over r, g, b in 0..255)."""
+    return ("(() => { const d = document.getElementById('screen').getContext('2d')"
+            ".getImageData(0, 0, 320, 240).data; let r = 0, g = 0, b = 0;"
+            "for (let i = 0; i < d.length; i += 4) { r += d[i]; g += d[i + 1]; b += d[i + 2]; }"
+            f"r /= 76800; g /= 76800; b /= 76800; return {test}; }})()")
+
+
+# The sweep's red logo (from the song's second scene marker on) and the field (its third).
+red_logo, field = "r > 8 && r > 4 * b && r > 4 * g", "g > 20 && b > r && g > 2 * r"
+
+
 def xm_module():
     """A module of our own: one channel, speed 6 at 125 BPM (a row every 120 ms), syncs W00 on rows
     2, 4, 6 and 8 of a 64-row pattern, and no instruments."""
@@ -117,6 +140,19 @@ def xm_module():
     return header + pattern
 
 
+def png():
+    """A PNG of one black pixel."""
+    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
+                                struct.pack(">I", zlib.crc32(kind + data)))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"\x00\x00")) + chunk(b"IEND", b""))
+
+
+def bytes_in_page(data):
+    """A JavaScript expression for a Uint8Array of `data`."""
+    return f"Uint8Array.from(atob('{base64.b64encode(data).decode()}'), c => c.charCodeAt(0))"
+
+
 server = chromium = None
 profile = tempfile.mkdtemp(prefix="quendralis-chromium-")
 files = tempfile.mkdtemp(prefix="quendralis-files-")
@@ -126,8 +162,8 @@ os.symlink(site, os.path.join(root, "quendralis"))
 os.symlink(fault_site, os.path.join(root, "quendralis-fault"))
 try:
     port = free_port()
-    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                               "--directory", root], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = subprocess.Popen([sys.executable, os.path.join(source, "platform", "web", "serve.py"), "--port", str(port),
+                               root], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     base = f"http://127.0.0.1:{port}"
     site_url, fault_url = base + "/quendralis/", base + "/quendralis-fault/"
     for _ in range(100):
@@ -163,22 +199,30 @@ try:
         r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight]; })""")
     check(shown == [[f"version {version}", True], [warning, True]],
           f"the start screen shows the version and the warning about flashing lights: {shown}")
+    keys = page.js("document.getElementById('start').innerText")
+    check(all(k in keys for k in ("Space moves the music on", "Esc ends the show", "full screen")),
+          f"the start screen states the keys: {keys!r}")
+    title = page.js("document.title")
+    check(title == "quendralis, a real-time demo", f"the tab names the demo: {title!r}")
     time.sleep(1)
     check(page.js("quendralis.frames") == 0 and page.js("quendralis.audioFrames") == 0 and
           page.js("quendralis.audioState()") == "none", "before a click no frame is drawn and nothing plays")
 
     page.click()
     started = time.monotonic()
-    blue = page.wait("quendralis.frames > 0 && (() => { const d = document.getElementById('screen')"
-                     ".getContext('2d').getImageData(0, 0, 320, 240).data; let r = 0, b = 0;"
-                     "for (let i = 0; i < d.length; i += 4) { r += d[i]; b += d[i + 2]; }"
-                     "return b > r && b / 76800 > 2; })()", 2)
+    blue = page.wait("quendralis.frames > 0 && " + colour_is("b > r && b > 2"), 2)
     check(bool(blue), f"the first scene's blue relief shows within 2 s (after {time.monotonic() - started:.2f} s, "
           f"colour {page.colour()})")
     check(page.js("quendralis.audioState()") == "running", "after the click the AudioContext runs")
+    check(page.js("document.title") == title, "the tab keeps its title while the demo plays")
+    # The worklet's own fetch is not among the page's resources: that it plays shows it came.
     loaded = page.js("performance.getEntriesByType('resource').map(e => [e.name, e.responseStatus])")
-    check(sorted(loaded) == [[site_url + name, 200] for name in ("quendralis.js", "quendralis.wasm", "quendralis.xm")],
-          f"the page loads its script, program and module from its own folder: {loaded}")
+    check(sorted(set(map(tuple, loaded))) == [(site_url + name, 200) for name in ("icon.ico", "quendralis.js",
+                                                                                  "quendralis.wasm", "quendralis.xm")],
+          f"the page loads its icon, script, program and module from its own folder: {loaded}")
+    sizes = page.js("performance.getEntriesByName(location.href + 'quendralis.wasm')"
+                    ".map(e => [e.encodedBodySize, e.decodedBodySize])[0]")
+    check(sizes and 0 < sizes[0] < sizes[1] / 2, f"the program comes compressed to less than half its size: {sizes}")
     f0, a0, t0 = page.js("quendralis.frames"), page.js("quendralis.audioFrames"), time.monotonic()
     time.sleep(3)
     f1, a1, t1 = page.js("quendralis.frames"), page.js("quendralis.audioFrames"), time.monotonic()
@@ -191,41 +235,42 @@ try:
         0..255); the number of presses, or None."""
         for press in range(1, 13):
             page.key("Space", " ", 32)
-            if page.wait("(() => { const d = document.getElementById('screen').getContext('2d')"
-                         ".getImageData(0, 0, 320, 240).data; let r = 0, g = 0, b = 0;"
-                         "for (let i = 0; i < d.length; i += 4) { r += d[i]; g += d[i + 1]; b += d[i + 2]; }"
-                         f"r /= 76800; g /= 76800; b /= 76800; return {test}; }})()", 1.5):
+            if page.wait(colour_is(test), 1.5):
                 return press
         return None
 
-    presses = press_space_until("r > 8 && r > 4 * b && r > 4 * g")
+    presses = press_space_until(red_logo)
     check(presses is not None, f"Space moves the song on to the sweep's red logo (after {presses} presses)")
-    presses = press_space_until("g > 20 && b > r && g > 2 * r")
+    presses = press_space_until(field)
     check(presses is not None, f"further presses reach the field (after {presses} more presses)")
+    page.key("KeyF", "f", 70)
+    check(page.wait("document.fullscreenElement !== null", 3), "F shows the demo full screen")
+    page.key("KeyF", "f", 70)
+    check(page.wait("document.fullscreenElement === null", 3), "and F again leaves full screen")
 
     page.key("Escape", "Escape", 27)
     check(page.wait("quendralis.ended", 5) and page.js("quendralis.exitCode") == 0, "Esc ends the demo with exit code 0")
-    check(page.js("!document.getElementById('ended').hidden && document.getElementById('ended').textContent"
-                  ".includes('The demo has ended.')"), "the page says that the demo has ended")
+    check(page.js("!document.getElementById('ended').hidden && document.getElementById('ended').innerText"
+                  ".startsWith('The end.\\n')"), "the page says that the demo has ended")
     frames = page.js("quendralis.frames")
     time.sleep(1)
     check(page.js("quendralis.frames") == frames, "no frame is drawn after Esc")
     check(any("exit code 0" in line for line in page.console), "the console shows exit code 0")
     check(page.js("quendralis.audioState()") != "running", "the sound stops")
+    page.click()
+    check(page.wait(f"quendralis.runs === 2 && quendralis.frames > {frames} && quendralis.audioState() === 'running'", 5),
+          "a click on the end's page starts the demo again, with sound")
 
     # A dropped module: its syncs on rows 2 to 8 move the show off the first scene within seconds.
     module = base64.b64encode(xm_module()).decode()
     page.js(f"""(() => {{ const bytes = Uint8Array.from(atob('{module}'), c => c.charCodeAt(0));
         const transfer = new DataTransfer(); transfer.items.add(new File([bytes], 'test.xm'));
         document.dispatchEvent(new DragEvent('drop', {{ dataTransfer: transfer, bubbles: true, cancelable: true }})); }})()""")
-    check(page.wait("quendralis.runs === 2 && quendralis.frames > 0 && !quendralis.ended", 5),
+    check(page.wait("quendralis.runs === 3 && quendralis.frames > 0 && !quendralis.ended", 5),
           "a dropped module restarts the demo")
     # With the shipped module the blue relief stays on for many seconds; this one's four syncs move
     # the show on to a red and violet picture at about 4 s (as the native capture shows).
-    moved = page.wait("(() => { const d = document.getElementById('screen').getContext('2d')"
-                      ".getImageData(0, 0, 320, 240).data; let r = 0, b = 0;"
-                      "for (let i = 0; i < d.length; i += 4) { r += d[i]; b += d[i + 2]; }"
-                      "return r > b && r / 76800 > 40; })()", 8)
+    moved = page.wait(colour_is("r > b && r > 40"), 8)
     check(bool(moved), f"the dropped module's syncs drive a scene change (colour {page.colour()})")
 
     # A module chosen on the start screen of a fresh page: the click on "choose one" opens the file
@@ -247,12 +292,29 @@ try:
     check(page.wait("quendralis.runs === 1 && quendralis.frames > 0 && !quendralis.ended", 5),
           "a chosen module starts the demo")
     check(page.wait("quendralis.audioState() === 'running'", 2), "with the chosen module the AudioContext runs")
-    moved = page.wait("(() => { const d = document.getElementById('screen').getContext('2d')"
-                      ".getImageData(0, 0, 320, 240).data; let r = 0, b = 0;"
-                      "for (let i = 0; i < d.length; i += 4) { r += d[i]; b += d[i + 2]; }"
-                      "return r > b && r / 76800 > 40; })()", 8)
+    moved = page.wait(colour_is("r > b && r > 40"), 8)
     check(bool(moved), f"the chosen module's syncs drive a scene change (colour {page.colour()})")
     page.call("Page.setInterceptFileChooserDialog", enabled=False)
+
+    # Files that are no module: each gets its line naming it and saying why, and the run playing
+    # before plays on with its sound. The noise is made in the page: 70 MB through the protocol
+    # would take long.
+    noise = """(() => { const b = new Uint8Array(70 * 1024 * 1024);
+        for (let i = 0; i < b.length; i += 65536) crypto.getRandomValues(b.subarray(i, i + 65536)); return b; })()"""
+    for name, data, why in (("black.png", bytes_in_page(png()), "not a module libopenmpt can play"),
+                            ("empty.xm", "new Uint8Array(0)", "not a module libopenmpt can play"),
+                            ("notes.txt", bytes_in_page(b"Not music, only words.\n" * 40), "not a module libopenmpt can play"),
+                            ("noise.bin", noise, "larger than 64 MiB")):
+        page.js("document.getElementById('message') && (document.getElementById('message').hidden = true)")
+        runs, audio_frames = page.js("quendralis.runs"), page.js("quendralis.audioFrames")
+        page.js(f"""(() => {{ const transfer = new DataTransfer(); transfer.items.add(new File([{data}], '{name}'));
+            document.dispatchEvent(new DragEvent('drop', {{ dataTransfer: transfer, bubbles: true, cancelable: true }})); }})()""")
+        said = page.wait("document.getElementById('message') && !document.getElementById('message').hidden &&"
+                         "document.getElementById('message').textContent", 10)
+        frames = page.js("quendralis.frames")
+        plays_on = page.wait(f"quendralis.frames > {frames} + 10 && quendralis.audioFrames > {audio_frames} + 4800", 5)
+        check(said == f"{name}: {why}." and page.js("quendralis.runs") == runs and not page.js("quendralis.ended")
+              and bool(plays_on), f"a dropped {name} says {said!r}, and the music plays on")
 
     page.call("Page.navigate", url=fault_url)
     page.wait("typeof window.quendralis === 'object'", 10)
@@ -262,6 +324,63 @@ try:
     check(shown == ["Test area", "LoadFont> FindResource FAILED"], f"the overlay shows the message box: {shown}")
     check(any("Test area: LoadFont> FindResource FAILED" in line for line in page.console),
           "the message box is printed to the console")
+
+    # A first key that a browser does not count as a gesture (Shift, Esc) starts the demo with its
+    # sound held back; a later key or click lets the sound run. Meanwhile the clock paces the song:
+    # after Shift, without any other input, its syncs bring the sweep's red logo (at 32 s) and then
+    # the field (at 44.8 s).
+    for code, key, virtual, then in (("ShiftLeft", "Shift", 16, "click"), ("Escape", "Escape", 27, "Space")):
+        page.call("Page.navigate", url=site_url)
+        page.wait("typeof window.quendralis === 'object' && quendralis.readyTime !== null", 10)
+        page.key(code, key, virtual)
+        check(page.wait("quendralis.runs === 1 && quendralis.frames > 0", 5) and
+              page.js("quendralis.audioState()") == "suspended" and page.js("quendralis.audioFrames") == 0,
+              f"{key} first starts the demo with its sound held back ({page.js('quendralis.audioState()')})")
+        if key == "Shift":
+            started = time.monotonic()
+            logo = page.wait(colour_is(red_logo), 50)
+            at = time.monotonic() - started
+            check(bool(logo) and page.wait(colour_is(field), 30) and page.js("quendralis.audioState()") == "suspended",
+                  f"with the sound held back the clock paces the song to the red logo after {at:.1f} s and to the "
+                  f"field after {time.monotonic() - started:.1f} s (colour {page.colour()})")
+        if then == "click":
+            page.click()
+        else:
+            page.key("Space", " ", 32)
+        check(page.wait("quendralis.audioState() === 'running'", 3), f"after {key}, a {then} lets the sound run")
+        audio_frames = page.js("quendralis.audioFrames")
+        check(page.wait(f"quendralis.audioFrames > {audio_frames} + 48000", 3), "and the demo feeds it")
+
+    # A first visit on a slow line: 1.6 Mbit/s with 150 ms each way, nothing cached. The start screen
+    # shows before the program is in and says how much has arrived; a click made then starts the
+    # demo as soon as the program and the module are in.
+    page.call("Network.enable")
+    page.call("Network.setCacheDisabled", cacheDisabled=True)
+    page.call("Network.emulateNetworkConditions", offline=False, latency=150, downloadThroughput=200000,
+              uploadThroughput=200000)
+    page.call("Page.navigate", url=site_url)
+    shown = page.wait("document.getElementById('start') && !document.getElementById('start').hidden &&"
+                      "(document.getElementById('loading') || document.getElementById('start')).textContent", 10)
+    # At once, as a person would: the page's script may not have run yet.
+    early = page.js("!(window.quendralis && quendralis.readyTime !== null)")
+    page.click()
+    counting = page.wait("window.quendralis && quendralis.readyTime === null && /^Starting as soon as it has loaded: [0-9.]+ MB of "
+                         "[0-9.]+ MB in\\.$/.test(document.getElementById('loading').textContent) &&"
+                         "document.getElementById('loading').textContent", 10)
+    check(early and bool(counting), f"on a slow line the start screen shows while loading ({shown!r}), and after a "
+          f"click it counts what has arrived: {counting!r}")
+    check(page.wait("quendralis.frames > 0 && quendralis.audioState() === 'running'", 90),
+          "the click made while loading starts the demo with sound when it is in")
+    painted, ready, first = page.js("""[performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0],
+        quendralis.readyTime, quendralis.firstFrameTime]""")
+    ms = lambda t: "never" if t is None else f"{t:.0f} ms"
+    print(f"slow line: start screen painted at {ms(painted)}, program and module in at {ms(ready)}, "
+          f"first frame at {ms(first)} after navigation", flush=True)
+    check(None not in (painted, ready, first) and painted < ready <= first,
+          "the start screen comes before the program, the first frame after it")
+    page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    page.call("Network.setCacheDisabled", cacheDisabled=False)
+    page.call("Network.disable")
 
     # A browser without WebAudio: the demo says once that it plays silently, and the song still runs
     # on the page's clock, so its syncs move the show on as Space skips through it.
@@ -277,8 +396,13 @@ try:
     silent = [line for line in page.console if "no sound device" in line]
     check(silent == ["quendralis: no sound device, the demo plays silently (the page has no sound output)"],
           f"the console says once that the demo plays silently: {silent}")
-    presses = press_space_until("r > 8 && r > 4 * b && r > 4 * g")
+    presses = press_space_until(red_logo)
     check(presses is not None, f"without sound Space moves the song on to the sweep's red logo (after {presses} presses)")
+
+    missing = [line for line in page.log if "404" in line or "Failed to load" in line]
+    check(not missing, f"no file is missing on any load: {missing}")
+    deprecated = [line for line in page.log + page.console if "ScriptProcessorNode" in line]
+    check(not deprecated, f"no deprecated sound node: {deprecated}")
 finally:
     if chromium:
         chromium.terminate()
