@@ -12,7 +12,8 @@ the tests' site shows its message box; a first key that brings no sound (Shift, 
 demo, whose song the clock paces until a later click or key lets the sound run; on a slow line the
 start screen shows before the program has arrived, counts what has, and a click made while
 loading starts the demo when it is in (both times printed); without WebAudio the demo plays
-silently and its song still moves the show on.
+silently and its song still moves the show on; without worklets (plain http from another machine)
+the sound plays through the older ScriptProcessorNode.
 Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
 import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request, zlib
 import websocket
@@ -384,8 +385,8 @@ try:
 
     # A browser without WebAudio: the demo says once that it plays silently, and the song still runs
     # on the page's clock, so its syncs move the show on as Space skips through it.
-    page.call("Page.addScriptToEvaluateOnNewDocument",
-              source="delete window.AudioContext; delete window.webkitAudioContext;")
+    no_audio = page.call("Page.addScriptToEvaluateOnNewDocument",
+                         source="delete window.AudioContext; delete window.webkitAudioContext;")
     page.console.clear()
     page.call("Page.navigate", url=site_url)
     check(page.wait("typeof window.quendralis === 'object' && typeof AudioContext === 'undefined'", 10),
@@ -403,6 +404,17 @@ try:
     check(not missing, f"no file is missing on any load: {missing}")
     deprecated = [line for line in page.log + page.console if "ScriptProcessorNode" in line]
     check(not deprecated, f"no deprecated sound node: {deprecated}")
+
+    # A page served over plain http from another machine may run no worklet: the same sound then
+    # plays through the older ScriptProcessorNode, taken from the queue as the worklet takes it.
+    page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=no_audio["identifier"])
+    page.call("Page.addScriptToEvaluateOnNewDocument", source="delete BaseAudioContext.prototype.audioWorklet;")
+    page.call("Page.navigate", url=site_url)
+    check(page.wait("typeof window.quendralis === 'object' && typeof AudioContext === 'function' && "
+                    "!('audioWorklet' in AudioContext.prototype)", 10), "the page loads without worklets")
+    page.click()
+    check(page.wait("quendralis.audioState() === 'running' && quendralis.audioFrames > 2 * 48000", 10),
+          f"without a worklet two seconds of sound are played (frames: {page.js('quendralis.audioFrames')})")
 finally:
     if chromium:
         chromium.terminate()
