@@ -36,6 +36,9 @@ public:
     void PumpSilentOutput(qaudio::SilentOutput* output) override { silent_ = output; }
     bool OverrideResource(int id, const unsigned char*& data, std::size_t& size) override;
 
+    // The page says that the show is over at the first black frame once `lastSceneBegun` is true.
+    void WatchForTheEnd(bool (*lastSceneBegun)()) { lastSceneBegun_ = lastSceneBegun; }
+
 private:
     // Renders what the page's sound output will want before the next frame.
     void FeedAudio();
@@ -44,6 +47,8 @@ private:
     std::vector<float> audioBlock_;
     AudioSource source_ = nullptr;
     qaudio::SilentOutput* silent_ = nullptr;
+    bool (*lastSceneBegun_)() = nullptr;
+    bool finished_ = false;
 };
 
 }  // namespace qhost
