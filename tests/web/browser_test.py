@@ -13,27 +13,13 @@ never cover the picture, are 44 px square at least and name what they do; the st
 keyboard (Tab, Enter, Space; Esc and M do not start it), M and a button mute the sound; after the last
 flash the page says that the show has ended, and Esc ends the demo without an uncaught error.
 Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
-import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request
+import base64, json, os, shutil, struct, subprocess, sys, tempfile, time, urllib.request
 import websocket
+from web_checks import check, failures, free_port, poll, project_version
 
 site, fault_site = (os.path.realpath(p) for p in sys.argv[1:3])
-failures = []
-# The version the page must show: the project's one, from its CMakeLists.txt.
-with open(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "CMakeLists.txt")) as f:
-    version = re.search(r"project\(quendralis VERSION ([0-9]+\.[0-9]+\.[0-9]+)", f.read()).group(1)
+version = project_version()
 warning = "Warning: this show has full-screen white flashes and pulsing lights."
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Page:
@@ -95,13 +81,7 @@ class Page:
             self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=virtual, **typed)
 
     def wait(self, expression, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            value = self.js(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        return None
+        return poll(self.js, expression, seconds)
 
     def tap(self, x, y):
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
@@ -189,6 +169,14 @@ def check_controls():
     tab = new_tab()
     tab.call("Page.navigate", url=site_url)
     tab.wait("typeof window.quendralis === 'object'", 10)
+    label = "document.getElementById('fullscreen').textContent"
+    labels = [tab.js(label)]
+    for full in (True, False):
+        tab.click(*tab.centre("#fullscreen"))
+        tab.wait(f"!!document.fullscreenElement === {str(full).lower()} && {label} !== {json.dumps(labels[-1])}", 5)
+        labels.append(tab.js(label))
+    check(labels == ["Full screen", "Leave full screen", "Full screen"],
+          f"the full-screen button says what it does: {labels}")
     for width, height, mobile in viewports:
         tab.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=mobile)
         boxes = tab.js("""(() => { const box = e => { const r = e.getBoundingClientRect();
@@ -201,15 +189,6 @@ def check_controls():
         check(len(controls) == 2 and apart and inside and large,
               f"at {width}x{height} the controls are on the page, at least 44 px square and off the picture "
               f"{[round(v) for v in picture]}: {[[round(v) for v in c] for c in controls]}")
-    tab.call("Emulation.clearDeviceMetricsOverride")
-    label = "document.getElementById('fullscreen').textContent"
-    labels = [tab.js(label)]
-    for full in (True, False):
-        tab.click(*tab.centre("#fullscreen"))
-        tab.wait(f"!!document.fullscreenElement === {str(full).lower()} && {label} !== {json.dumps(labels[-1])}", 5)
-        labels.append(tab.js(label))
-    check(labels == ["Full screen", "Leave full screen", "Full screen"],
-          f"the full-screen button says what it does: {labels}")
     check(tab.js("quendralis.runs") == 0, "a click on a control does not start the demo")
     tab.ws.close()
 

@@ -5,25 +5,12 @@ error, the start screen shows the version and the warning, a click starts the de
 compiles and draws the first scene's blue relief, and Esc ends it with exit code 0 and no uncaught
 error. Opened as a file the page works too: Firefox lets it load the files beside it.
 Usage: firefox_test.py SITE_DIR"""
-import contextlib, json, os, re, select, shutil, socket, subprocess, sys, tempfile, time, urllib.request
+import contextlib, json, os, re, select, shutil, subprocess, sys, tempfile, time, urllib.request
 import websocket
+from web_checks import check, failures, free_port, poll, project_version
 
 site = os.path.realpath(sys.argv[1])
-failures = []
-with open(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "CMakeLists.txt")) as f:
-    version = re.search(r"project\(quendralis VERSION ([0-9]+\.[0-9]+\.[0-9]+)", f.read()).group(1)
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def unused_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+version = project_version()
 
 
 @contextlib.contextmanager
@@ -31,7 +18,7 @@ def static_server(folder):
     """The URL of `folder`, served from a sub-folder of the server's root until the block ends."""
     root = tempfile.mkdtemp(prefix="quendralis-root-")
     os.symlink(folder, os.path.join(root, "quendralis"))
-    port = unused_port()
+    port = free_port()
     server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
                                "--directory", root], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     url = f"http://127.0.0.1:{port}/quendralis/"
@@ -58,7 +45,7 @@ def firefox():
         f.write('user_pref("browser.shell.checkDefaultBrowser", false);\n'
                 'user_pref("datareporting.policy.dataSubmissionEnabled", false);\n'
                 'user_pref("browser.startup.homepage_override.mstone", "ignore");\n')
-    port = unused_port()
+    port = free_port()
     browser = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--profile", profile,
                                 f"--remote-debugging-port={port}", "about:blank"],
                                env={**os.environ, "HOME": home}, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -113,13 +100,7 @@ class Session:
         return None if value is None else json.loads(value)
 
     def wait(self, expression, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            value = self.js(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        return None
+        return poll(self.js, expression, seconds)
 
     def navigate(self, url):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
