@@ -67,7 +67,7 @@ void ApplyEvent(std::int32_t n, std::int32_t eventTime) {
         sweep.startTime = eventTime;
         sweep.endTime = never;
         return;
-    case 31:
+    case lastFlashMarker:
         ClearBothTexts();
         StartFlash(eventTime, 0.01f);
         sweep.endTime = at;

@@ -8,6 +8,8 @@
 extern std::atomic<float> demoTime;  // ms since startTick; read by the music thread
 extern std::int32_t handledSync;     // the sync count whose scene changes were applied last
 extern const char* const greetTexts[22];
+// The scene marker of the show's last flash, after which the screen stays black for good.
+constexpr std::int32_t lastFlashMarker = 31;
 
 void RunTimeline();
 

@@ -1,6 +1,7 @@
 // The page's program: run the demo on the web host; the page reports the exit code.
 #include <emscripten.h>
 
+#include "music/timeline.h"
 #include "platform/player/midas_layer.h"
 #include "platform/web/web_host.h"
 #include "platform/win32.h"
@@ -10,6 +11,14 @@ namespace {
 // clang-format off
 EM_JS(void, qwebAccept, (), { Module.quendralisPage.accept(); });
 EM_JS(void, qwebReject, (const char* why), { Module.quendralisPage.reject(UTF8ToString(why)); });
+
+// The runtime's exit throws its ExitStatus through the program's stack. main is resumed from a
+// promise at every frame, where that throw would be a rejection that nothing handles, an error in
+// the console at every end. So main returns first, and the runtime exits in a task of its own, which
+// takes the throw as the normal end; the page hears the exit code through its onExit.
+EM_JS(void, qwebExitAfterMain, (int code), {
+    setTimeout(() => { try { exit(code); } catch (e) { if (!(e instanceof ExitStatus)) throw e; } });
+});
 // clang-format on
 
 }  // namespace
@@ -23,11 +32,11 @@ int main(int, char**) {
     }
     qwebAccept();
     qhost::WebHost host;
+    // The program knows the show, the host only pictures: the last flash's marker tells it when to look.
+    host.WatchForTheEnd([] { return handledSync >= lastFlashMarker; });
     qhost::SetCurrent(&host);
     const int result = WinMain(nullptr, nullptr, const_cast<LPSTR>(""), 1);
     qhost::SetCurrent(nullptr);
-    // main has been suspended at every frame: the runtime would outlive its return. The page hears
-    // the exit code through its onExit.
-    emscripten_force_exit(result);
+    qwebExitAfterMain(result);
     return result;
 }

@@ -42,6 +42,7 @@ EM_JS(void, qwebAudioPush, (const float* samples, int frames), {
     Module.quendralisPage.audioPush(HEAPF32.subarray(samples >> 2, (samples >> 2) + 2 * frames));
 });
 EM_JS(int, qwebAudioLatencyFrames, (), { return Module.quendralisPage.audioLatencyFrames() | 0; });
+EM_JS(void, qwebFinished, (), { Module.quendralisPage.finished(); });
 // clang-format on
 
 // Windows virtual-key codes from the page's key queue, which sends them already translated.
@@ -67,11 +68,13 @@ bool WebHost::OpenWindow(const char*) { return true; }
 bool WebHost::Present(const std::uint32_t* pixels, long pitchBytes) {
     // 0x00RRGGBB words to the canvas's R, G, B, A bytes.
     std::uint8_t* out = rgba_.data();
+    std::uint32_t lit = 0;  // any colour bit of any pixel
     for (int y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) + y * pitchBytes);
         for (int x = 0; x < width; ++x, out += 4) {
             const std::uint32_t p = row[x];
+            lit |= p;
             out[0] = static_cast<std::uint8_t>(p >> 16);
             out[1] = static_cast<std::uint8_t>(p >> 8);
             out[2] = static_cast<std::uint8_t>(p);
@@ -79,6 +82,10 @@ bool WebHost::Present(const std::uint32_t* pixels, long pitchBytes) {
         }
     }
     qwebDraw(rgba_.data(), width, height);
+    if (!finished_ && (lit & 0xFFFFFF) == 0 && lastSceneBegun_ && lastSceneBegun_()) {
+        finished_ = true;
+        qwebFinished();
+    }
     FeedAudio();
     qwebNextFrame();
     return true;

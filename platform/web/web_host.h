@@ -37,6 +37,9 @@ public:
     void PumpSilentOutput(qaudio::SilentOutput* output) override { silent_ = output; }
     bool OverrideResource(int id, const unsigned char*& data, std::size_t& size) override;
 
+    // The page says that the show is over at the first black frame once `lastSceneBegun` is true.
+    void WatchForTheEnd(bool (*lastSceneBegun)()) { lastSceneBegun_ = lastSceneBegun; }
+
 private:
     // Renders what the page's sound output will want before the next frame.
     void FeedAudio();
@@ -47,6 +50,8 @@ private:
     int rate_ = 0;
     qaudio::SilentOutput* silent_ = nullptr;  // the layer's, when the page has no sound output at all
     qaudio::SilentOutput paced_;              // ours, while the page holds its sound back
+    bool (*lastSceneBegun_)() = nullptr;
+    bool finished_ = false;
 };
 
 }  // namespace qhost

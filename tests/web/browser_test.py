@@ -3,40 +3,33 @@
 a sub-folder of our server (platform/web/serve.py) as a static host often has it: the start screen
 shows the project's version, the keys and the warning about flashing lights, the tab names the
 demo, and the page loads all it needs from its own folder, the program compressed, with no 404 and
-no deprecated sound node in the console; nothing plays before a click; after it the sound runs at 48 000 frames a second and frames come at the display's rate; the
-first scene shows, Space moves on to the sweep's red logo, F toggles full screen, Esc ends the demo
-with exit code 0 and the page says so, and a click there starts it again; a dropped module of our own drives a scene change, and so does one chosen in the
-start screen's file input (the file chooser a click on its label opens); a PNG, an empty file, a
-text file and 70 MB of noise dropped on it each get their one-line message and the music plays on;
-the tests' site shows its message box; a first key that brings no sound (Shift, Esc) starts the
-demo, whose song the clock paces until a later click or key lets the sound run; on a slow line the
-start screen shows before the program has arrived, counts what has, and a click made while
-loading starts the demo when it is in (both times printed); without WebAudio the demo plays
-silently and its song still moves the show on; without worklets (plain http from another machine)
-the sound plays through the older ScriptProcessorNode.
+no deprecated sound node in the console; nothing plays before a click; after it the sound runs at
+48 000 frames a second and frames come at the display's rate; the first scene shows, Space moves on
+to the sweep's red logo, F toggles full screen, Esc ends the demo with exit code 0 and the page says
+so, and a click there starts it again; a dropped module of our own drives a scene change, and so
+does one chosen in the start screen's file input (the file chooser a click on its label opens); a
+PNG, an empty file, a text file and 70 MB of noise dropped on it each get their one-line message and
+the music plays on; the tests' site shows its message box; a key that cannot bring sound (Shift, Esc)
+does not start the demo, and a sound the browser holds back leaves the song paced by the clock until
+a later click or key lets it run; on a slow line the start screen shows before the program has
+arrived, counts what has, and a click made while loading starts the demo when it is in (both times
+printed); without WebAudio the demo plays silently and its song still moves the show on; without
+worklets (plain http from another machine) the sound plays through the older ScriptProcessorNode.
+Each in a tab of its own: a page opened as a file, a browser without WebAssembly SIMD, one that
+cannot compile the program and any other failure each say what happened; a tap on the picture moves
+the show on; the corner's controls never cover the picture, are 44 px square at least and name what
+they do; the start screen is used by keyboard (Tab, Enter, Space; Esc and M do not start it), M and
+a button mute the sound; after the last flash the page says that the show has ended, and Esc ends
+the demo without an uncaught error.
 Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
 import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request, zlib
 import websocket
+from web_checks import check, failures, free_port, poll, project_version
 
 site, fault_site = (os.path.realpath(p) for p in sys.argv[1:3])
-failures = []
-# The version the page must show: the project's one, from its CMakeLists.txt.
 source = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..")
-with open(os.path.join(source, "CMakeLists.txt")) as f:
-    version = re.search(r"project\(quendralis VERSION ([0-9]+\.[0-9]+\.[0-9]+)", f.read()).group(1)
+version = project_version()
 warning = "Warning: this show has full-screen white flashes and pulsing lights."
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Page:
@@ -95,18 +88,22 @@ class Page:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
-    def key(self, code, key, virtual):
+    def key(self, code, key, virtual, text=None):
+        """A key pressed and let go; with `text` it types it too, as Enter on a focused control must."""
         for kind in ("keyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=virtual)
+            typed = {"text": text} if text and kind == "keyDown" else {}
+            self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=virtual, **typed)
 
     def wait(self, expression, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            value = self.js(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        return None
+        return poll(self.js, expression, seconds)
+
+    def tap(self, x, y):
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def centre(self, selector):
+        return self.js(f"""(() => {{ const r = document.querySelector('{selector}').getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; }})()""")
 
     def colour(self):
         """The canvas's mean red, green and blue."""
@@ -152,6 +149,165 @@ def png():
 def bytes_in_page(data):
     """A JavaScript expression for a Uint8Array of `data`."""
     return f"Uint8Array.from(atob('{base64.b64encode(data).decode()}'), c => c.charCodeAt(0))"
+def new_tab():
+    """A page of its own in a new tab: no script another check added runs in it."""
+    request = urllib.request.Request(f"http://127.0.0.1:{debug_port}/json/new?about:blank", method="PUT")
+    tab = Page(json.load(urllib.request.urlopen(request, timeout=10))["webSocketDebuggerUrl"])
+    tab.call("Page.enable")
+    return tab
+
+
+def picture_test(test):
+    """JavaScript that is true when the canvas's mean colour passes `test` (over r, g, b in 0..255)."""
+    return ("(() => { const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;"
+            "let r = 0, g = 0, b = 0; for (let i = 0; i < d.length; i += 4) { r += d[i]; g += d[i + 1]; b += d[i + 2]; }"
+            f"r /= 76800; g /= 76800; b /= 76800; return {test}; }})()")
+
+
+red_logo = "r > 8 && r > 4 * b && r > 4 * g"
+simd_browsers = "Chrome/Edge 91+, Firefox 89+, Safari 16.4+"
+reject_compile = """for (const name of ['compile', 'compileStreaming', 'instantiate', 'instantiateStreaming'])
+    WebAssembly[name] = () => Promise.reject(new WebAssembly.{0}('forced by the test'));"""
+# Each way the page can fail: where it is opened, what is done to the browser first, whether the
+# failure needs a click on the start screen, and the one sentence the page must show.
+failure_cases = [
+    ("a page opened as a file", "file", None, False,
+     "Open this page through a web server, e.g. ./run web: a page opened as a file may not load the demo's program and music."),
+    ("a browser without WebAssembly SIMD", "site", "WebAssembly.validate = () => false;", False,
+     f"This browser lacks WebAssembly SIMD, which the demo needs: {simd_browsers}."),
+    ("a browser that cannot compile the program", "site", reject_compile.format("CompileError"), True,
+     f"This browser could not compile the demo (CompileError: forced by the test); it needs {simd_browsers}."),
+    ("any other start-up failure", "site", reject_compile.format("RuntimeError"), True,
+     "The demo could not start: forced by the test."),
+]
+
+
+def check_failures():
+    for what, where, script, click, sentence in failure_cases:
+        tab = new_tab()
+        if script:
+            tab.call("Page.addScriptToEvaluateOnNewDocument", source=script)
+        tab.call("Page.navigate", url=site_url if where == "site" else "file://" + os.path.join(site, "index.html"))
+        tab.wait("document.readyState === 'complete'", 10)
+        if click:
+            tab.click()
+        shown = tab.wait("""(() => { const e = document.getElementById('failure-text');
+            return e && e.textContent && e.checkVisibility() && document.getElementById('start').hidden && e.textContent; })()""", 10)
+        check(shown == sentence, f"{what}: the page says \"{sentence}\" in place of the start screen: {shown!r}")
+        tab.ws.close()
+
+
+# The viewports the corner's controls are checked in: landscape wider than 4:3, exactly 4:3, and a
+# phone held upright and sideways.
+viewports = [(1280, 800, False), (800, 600, False), (360, 640, True), (640, 360, True)]
+
+
+def check_controls():
+    tab = new_tab()
+    tab.call("Page.navigate", url=site_url)
+    tab.wait("typeof window.quendralis === 'object'", 10)
+    label = "document.getElementById('fullscreen').textContent"
+    labels = [tab.js(label)]
+    for full in (True, False):
+        tab.click(*tab.centre("#fullscreen"))
+        tab.wait(f"!!document.fullscreenElement === {str(full).lower()} && {label} !== {json.dumps(labels[-1])}", 5)
+        labels.append(tab.js(label))
+    check(labels == ["Full screen", "Leave full screen", "Full screen"],
+          f"the full-screen button says what it does: {labels}")
+    for width, height, mobile in viewports:
+        tab.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=mobile)
+        boxes = tab.js("""(() => { const box = e => { const r = e.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom]; };
+            return [box(document.getElementById('screen')), ...[...document.querySelectorAll('#controls button')].map(box)]; })()""")
+        picture, controls = boxes[0], boxes[1:]
+        apart = all(c[0] >= picture[2] or c[2] <= picture[0] or c[1] >= picture[3] or c[3] <= picture[1] for c in controls)
+        inside = all(c[0] >= 0 and c[1] >= 0 and c[2] <= width and c[3] <= height for c in controls)
+        large = all(c[2] - c[0] >= 44 and c[3] - c[1] >= 44 for c in controls)
+        check(len(controls) == 2 and apart and inside and large,
+              f"at {width}x{height} the controls are on the page, at least 44 px square and off the picture "
+              f"{[round(v) for v in picture]}: {[[round(v) for v in c] for c in controls]}")
+    check(tab.js("quendralis.runs") == 0, "a click on a control does not start the demo")
+    tab.ws.close()
+
+
+def check_touch():
+    tab = new_tab()
+    tab.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    tab.call("Page.navigate", url=site_url)
+    tab.wait("typeof window.quendralis === 'object'", 10)
+    tab.tap(400, 300)
+    check(tab.wait("quendralis.frames > 0", 5), "a tap on the start screen starts the demo")
+    taps = None
+    for tap in range(1, 13):
+        tab.tap(*tab.centre("#screen"))
+        if tab.wait(picture_test(red_logo), 1.5):
+            taps = tap
+            break
+    check(taps is not None, f"taps on the picture move the song on to the sweep's red logo (after {taps} taps)")
+    tab.ws.close()
+
+
+def check_keyboard():
+    tab = new_tab()
+    tab.call("Page.navigate", url=site_url)
+    tab.wait("typeof window.quendralis === 'object'", 10)
+    canvas = tab.js("[document.getElementById('screen').getAttribute('role'),"
+                    "document.getElementById('screen').getAttribute('aria-label')]")
+    check(canvas[0] == "img" and canvas[1].startswith("The quendralis demo: "),
+          f"the canvas is an image with a label that describes the show: {canvas}")
+    focus = "document.activeElement.id"
+    tab.key("Tab", "Tab", 9)
+    first = tab.js(focus)
+    tab.key("Escape", "Escape", 27)
+    tab.key("ShiftLeft", "Shift", 16)
+    tab.key("Tab", "Tab", 9)
+    second = tab.js(focus)
+    check([first, second] == ["begin", "file"] and tab.js("quendralis.runs") == 0,
+          f"Tab moves the focus to the start button and on to \"choose one\"; Tab, Esc and Shift do not start "
+          f"the demo: {[first, second]}")
+    tab.call("Page.setInterceptFileChooserDialog", enabled=True)
+    tab.key("Enter", "Enter", 13, "\r")
+    check(tab.event("Page.fileChooserOpened", 5) is not None and tab.js("quendralis.runs") == 0,
+          "Enter on \"choose one\" opens the file chooser and does not start the demo")
+    mute = "[document.getElementById('mute').textContent, quendralis.outputGain()]"
+    labels = [tab.js(mute)]
+    tab.key("KeyM", "m", 77)
+    labels.append(tab.js(mute))
+    check(labels == [["Mute", None], ["Unmute", None]] and tab.js("quendralis.runs") == 0,
+          f"M on the start screen mutes and does not start the demo: {labels}")
+    tab.js("document.getElementById('begin').focus()")
+    tab.key("Enter", "Enter", 13, "\r")
+    check(tab.wait("quendralis.frames > 0", 5) and tab.js("quendralis.runs") == 1, "Enter on the start button starts the demo")
+    labels = [tab.js(mute)]
+    tab.key("KeyM", "m", 77)
+    labels.append(tab.js(mute))
+    tab.click(*tab.centre("#mute"))
+    labels.append(tab.js(mute))
+    check(labels == [["Unmute", 0], ["Mute", 1], ["Unmute", 0]], f"M and the mute button switch the sound off and on: {labels}")
+    tab.ws.close()
+
+
+def check_end():
+    tab = new_tab()
+    tab.call("Page.navigate", url=site_url)
+    tab.wait("typeof window.quendralis === 'object'", 10)
+    tab.click()
+    tab.wait("quendralis.frames > 0", 5)
+    # Space held runs through the scenes to the last flash and the black end, where the music plays on.
+    tab.call("Input.dispatchKeyEvent", type="keyDown", code="Space", key=" ", windowsVirtualKeyCode=32)
+    finished = tab.wait("quendralis.finished && document.getElementById('finished').checkVisibility() &&"
+                        "document.getElementById('finished').textContent", 90)
+    tab.call("Input.dispatchKeyEvent", type="keyUp", code="Space", key=" ", windowsVirtualKeyCode=32)
+    check(finished == "The show has ended; the music plays on until Esc. Reload the page to watch it again." and
+          tab.js(picture_test("r + g + b === 0")), f"after the black end the page says that the show has ended: {finished!r}")
+    tab.key("Escape", "Escape", 27)
+    check(tab.wait("quendralis.ended", 5) and tab.js("quendralis.exitCode") == 0, "Esc ends the demo with exit code 0")
+    # An error thrown as the demo ended is reported by the end of that task: one more task, then look.
+    tab.js("new Promise(resolve => setTimeout(resolve, 0))")
+    uncaught = [(e["params"]["exceptionDetails"].get("text") + " " + e["params"]["exceptionDetails"].get("exception", {})
+                 .get("description", "")).strip() for e in tab.events if e["method"] == "Runtime.exceptionThrown"]
+    check(uncaught == [], f"the demo ends without an uncaught error: {uncaught}")
+    tab.ws.close()
 
 
 server = chromium = None
@@ -326,31 +482,42 @@ try:
     check(any("Test area: LoadFont> FindResource FAILED" in line for line in page.console),
           "the message box is printed to the console")
 
-    # A first key that a browser does not count as a gesture (Shift, Esc) starts the demo with its
-    # sound held back; a later key or click lets the sound run. Meanwhile the clock paces the song:
-    # after Shift, without any other input, its syncs bring the sweep's red logo (at 32 s) and then
-    # the field (at 44.8 s).
-    for code, key, virtual, then in (("ShiftLeft", "Shift", 16, "click"), ("Escape", "Escape", 27, "Space")):
-        page.call("Page.navigate", url=site_url)
-        page.wait("typeof window.quendralis === 'object' && quendralis.readyTime !== null", 10)
+    # A first key that a browser does not count as a gesture (Shift, Esc) does not start the demo.
+    page.call("Page.navigate", url=site_url)
+    page.wait("typeof window.quendralis === 'object' && quendralis.readyTime !== null", 10)
+    for code, key, virtual in (("ShiftLeft", "Shift", 16), ("Escape", "Escape", 27)):
         page.key(code, key, virtual)
-        check(page.wait("quendralis.runs === 1 && quendralis.frames > 0", 5) and
-              page.js("quendralis.audioState()") == "suspended" and page.js("quendralis.audioFrames") == 0,
-              f"{key} first starts the demo with its sound held back ({page.js('quendralis.audioState()')})")
-        if key == "Shift":
-            started = time.monotonic()
-            logo = page.wait(colour_is(red_logo), 50)
-            at = time.monotonic() - started
-            check(bool(logo) and page.wait(colour_is(field), 30) and page.js("quendralis.audioState()") == "suspended",
-                  f"with the sound held back the clock paces the song to the red logo after {at:.1f} s and to the "
-                  f"field after {time.monotonic() - started:.1f} s (colour {page.colour()})")
-        if then == "click":
-            page.click()
-        else:
-            page.key("Space", " ", 32)
-        check(page.wait("quendralis.audioState() === 'running'", 3), f"after {key}, a {then} lets the sound run")
-        audio_frames = page.js("quendralis.audioFrames")
-        check(page.wait(f"quendralis.audioFrames > {audio_frames} + 48000", 3), "and the demo feeds it")
+    time.sleep(0.5)
+    check(page.js("quendralis.runs === 0 && quendralis.frames === 0 && quendralis.audioState() !== 'running' &&"
+                  "!document.getElementById('start').hidden"), "Shift and Esc on the start screen start nothing")
+
+    # A browser that holds the sound back (as some do for a key they do not count as a gesture): the
+    # demo starts, the clock paces its song, without any other input, to the sweep's red logo (at 32 s)
+    # and the field (at 44.8 s), and a later click lets the sound run.
+    held_back = page.call("Page.addScriptToEvaluateOnNewDocument", source="""(() => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          constructor(options) { super(options); this.suspend(); }
+          resume() { return window.letSoundRun ? super.resume() : Promise.resolve(); }
+        }; })();""")
+    page.call("Page.navigate", url=site_url)
+    page.wait("typeof window.quendralis === 'object' && quendralis.readyTime !== null", 10)
+    page.click()
+    check(page.wait("quendralis.runs === 1 && quendralis.frames > 0 && quendralis.audioState() === 'suspended'", 5)
+          and page.js("quendralis.audioFrames") == 0,
+          f"with its sound held back the demo starts ({page.js('quendralis.audioState()')})")
+    started = time.monotonic()
+    logo = page.wait(colour_is(red_logo), 50)
+    at = time.monotonic() - started
+    check(bool(logo) and page.wait(colour_is(field), 30) and page.js("quendralis.audioState()") == "suspended",
+          f"with the sound held back the clock paces the song to the red logo after {at:.1f} s and to the "
+          f"field after {time.monotonic() - started:.1f} s (colour {page.colour()})")
+    page.js("window.letSoundRun = true")
+    page.click()
+    check(page.wait("quendralis.audioState() === 'running'", 3), "a later click lets the sound run")
+    audio_frames = page.js("quendralis.audioFrames")
+    check(page.wait(f"quendralis.audioFrames > {audio_frames} + 48000", 3), "and the demo feeds it")
+    page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=held_back["identifier"])
 
     # A first visit on a slow line: 1.6 Mbit/s with 150 ms each way, nothing cached. The start screen
     # shows before the program is in and says how much has arrived; a click made then starts the
@@ -415,6 +582,11 @@ try:
     page.click()
     check(page.wait("quendralis.audioState() === 'running' && quendralis.audioFrames > 2 * 48000", 10),
           f"without a worklet two seconds of sound are played (frames: {page.js('quendralis.audioFrames')})")
+    check_failures()
+    check_controls()
+    check_touch()
+    check_keyboard()
+    check_end()
 finally:
     if chromium:
         chromium.terminate()
