@@ -107,7 +107,7 @@ if(QUENDRALIS_BUILD_TESTS)
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${CMAKE_BINARY_DIR}/site
                    ${CMAKE_BINARY_DIR}/site-fault)
   # The site in the second engine: Debian's Firefox ESR over WebDriver BiDi.
-  add_test(NAME web.firefox COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/firefox_test.py ${site_dir})
+  add_test(NAME web.firefox COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/firefox_test.py ${CMAKE_BINARY_DIR}/site)
   set_tests_properties(web.capture_hashes web.browser PROPERTIES ENVIRONMENT "${node_environment}")
   # The browsers time frames and key presses: neither shares the machine with another test.
   set_tests_properties(web.browser web.firefox PROPERTIES RUN_SERIAL TRUE)
