@@ -2,9 +2,11 @@
 // sound, and refuses a video.
 #include "capture/video_writer.h"
 
+#include "capture/image_files.h"
+
 VideoWriter::~VideoWriter() = default;
 
-bool VideoWriter::Open(const std::string&, int, int, std::string& error) {
+bool VideoWriter::Open(const std::string&, int, int, int, std::string& error) {
     error = "this build of the capture writes no video";
     return false;
 }

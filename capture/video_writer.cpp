@@ -17,6 +17,8 @@ extern "C" {
 #include <cctype>
 #include <cstdio>
 
+#include "capture/image_files.h"
+
 namespace {
 
 std::string Reason(int code) {
@@ -92,10 +94,12 @@ bool VideoWriter::Open(const std::string& path, int fps, int scale, int quality,
                              nullptr, nullptr, nullptr);
     if (!scaler_) return fail("no scaler for these sizes");
 
+    file_ = std::make_unique<WholeFile>(path);
+    const std::string problem = file_->Open();
+    if (!problem.empty()) return fail(problem);
     // "file:" takes the name as it stands: no protocol prefix, no other reading of its characters.
-    code = avio_open(&format_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
+    code = avio_open(&format_->pb, ("file:" + file_->temporaryName()).c_str(), AVIO_FLAG_WRITE);
     if (code < 0) return fail(Reason(code));
-    created_ = true;
     code = avformat_write_header(format_, nullptr);
     if (code < 0) return fail(Reason(code));
     headerWritten_ = true;
@@ -174,20 +178,23 @@ bool VideoWriter::Finish(std::string& error) {
         if (code < 0) error_ = Reason(code);
         ok = code >= 0;
     }
+    if (ok) {
+        error_ = file_->Commit();
+        ok = error_.empty();
+    }
     if (!ok) {
         error = error_.empty() ? "cannot write the file" : error_;
         Abandon();
         return false;
     }
     Close();
-    created_ = false;
+    file_.reset();
     return true;
 }
 
 void VideoWriter::Abandon() {
     Close();
-    if (created_) std::remove(path_.c_str());
-    created_ = false;
+    file_.reset();
 }
 
 void VideoWriter::Close() {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class WholeFile;
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -21,9 +24,11 @@ public:
     bool Open(const std::string& path, int fps, int scale, int quality, std::string& error);
     bool Frame(const std::uint32_t* pixels);       // 320x240 0x00RRGGBB
     bool Audio(const float* samples, int frames);  // 48 kHz stereo, interleaved
-    // Flushes both encoders and ends the file; false with the reason when it cannot.
+    // Flushes both encoders, ends the file and gives it its name; false with the reason when it
+    // cannot. Until then the video is written under a temporary name beside it.
     bool Finish(std::string& error);
-    // Closes and removes the file after a failure, so that nothing half-written stays.
+    // Closes and removes the temporary file after a failure: nothing half-written stays, and a file
+    // that had the name before stays as it was.
     void Abandon();
     // Why the last Frame or Audio failed.
     const std::string& Error() const;
@@ -47,5 +52,5 @@ private:
     std::int64_t pictures_ = 0, samples_ = 0;
     std::vector<float> left_, right_;  // sound not yet a whole AAC frame
     bool headerWritten_ = false;
-    bool created_ = false;  // the file exists under its name
+    std::unique_ptr<WholeFile> file_;  // the temporary file until it takes the name
 };
