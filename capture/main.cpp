@@ -2,6 +2,7 @@
 // frame and the exact sound to PNG files and a WAV, or to a video, or prints their hashes.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -41,6 +42,10 @@ int ListCues(const std::vector<std::uint8_t>& module) {
 }
 
 int Capture(int argc, char** argv) {
+#if !defined(__EMSCRIPTEN__)
+    // Past the file size limit a write fails and is reported, in every mode, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     Options o;
     const std::string wrong = ParseOptions(argc, argv, o);
     if (o.help && wrong.empty()) {

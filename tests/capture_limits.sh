@@ -66,6 +66,12 @@ if [ -w /dev/full ]; then
     grep -q 'cannot write the hashes to standard output: No space left on device' err || fail "--hashes said $(cat err)"
 fi
 
+# The same past the file size limit (no trap): the list cut short is said, not a signal's death.
+(ulimit -f 1; "${capture[@]}" --hashes --fps 60 --seconds 2 >hashes.txt 2>err)
+rc=$?
+[ "$rc" -eq 1 ] && grep -q 'cannot write the hashes to standard output: File too large' err ||
+    fail "--hashes past the file size limit: exit code $rc, said $(cat err)"
+
 # 5. The file size limit without a trap: the write fails, is said, and no audio.wav with a wrong
 # header stays.
 message=$(ulimit -f 50; "${capture[@]}" --fps 25 --seconds 0.2 --scale 16 limited 2>&1)
