@@ -16,15 +16,24 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
+// Ctrl-C, SIGTERM and SIGHUP (the terminal closed) end the capture at the current frame, so that
+// what is written is finished whole. Past the file size limit (ulimit -f) a write fails instead of
+// the signal ending the process, and the failure is reported like a full disk's. The web build's
+// runtime has none of these signals.
+#if !defined(__EMSCRIPTEN__)
 void RequestStop(int) { stopRequested = 1; }
+#endif
 
-// Ctrl-C and SIGTERM end the capture at the current frame, so that what is written is finished whole.
 void CatchStop() {
+#if !defined(__EMSCRIPTEN__)
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 }  // namespace
@@ -43,12 +52,20 @@ int PrepareFrame(qhost::VirtualHost& host, long frame, int fps, std::vector<floa
     return frames;
 }
 
+void CatchStopSignals() { CatchStop(); }
+
 CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, long frameCount) {
+    qhost::VirtualHost host;
+    return RunCapture(o, sink, firstFrame, frameCount, host);
+}
+
+CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, long frameCount,
+                         qhost::VirtualHost& host) {
     CaptureResult result;
     if (frameCount <= 0) return result;
     CatchStop();
-    qhost::VirtualHost host;
     host.recordCalls = false;
+    host.frameLimit = 0;  // the capture ends itself, after its last frame
     const bool terminal = isatty(2);
     const auto began = std::chrono::steady_clock::now();
     long frame = 0;
@@ -86,5 +103,10 @@ CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, lon
     };
     host.Run();
     if (terminal) std::fputc('\n', stderr);
+    // The show ends only when the capture presses Esc: a shorter one is a failure, never a silent cut.
+    if (!result.failed && !result.stopped && result.frames < frameCount) {
+        std::fprintf(stderr, "quendralis-capture: the show ended after %ld of %ld frames\n", result.frames, frameCount);
+        result.failed = true;
+    }
     return result;
 }

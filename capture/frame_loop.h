@@ -14,11 +14,17 @@ class VirtualHost;
 struct CaptureResult {
     long frames = 0;       // frames written
     bool failed = false;   // a write failed
-    bool stopped = false;  // SIGINT or SIGTERM ended it early
+    bool stopped = false;  // SIGINT, SIGTERM or SIGHUP ended it early
 };
 
-// Frames firstFrame .. firstFrame + frameCount - 1 of the show at o.fps.
+// Frames firstFrame .. firstFrame + frameCount - 1 of the show at o.fps, however far into the show
+// they are: no frame limit of the host applies.
 CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, long frameCount);
+// The same on a given host (tests give one with a frame limit).
+CaptureResult RunCapture(const Options& o, FrameSink& sink, long firstFrame, long frameCount, qhost::VirtualHost& host);
+// SIGINT, SIGTERM and SIGHUP stop the capture at the current frame; SIGXFSZ is ignored, so that a
+// write past the file size limit fails and is reported.
+void CatchStopSignals();
 
 // The sound of frame n at `fps`: the song's sample frames [from, to), whole frames of the mixing
 // rate that together are the whole song, whatever the frame rate.

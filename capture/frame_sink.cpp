@@ -1,10 +1,9 @@
 // The capture's outputs: a PNG folder with audio.wav, a video through FFmpeg's libraries, or hashes.
 #include "capture/frame_sink.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 
 namespace {
 
@@ -27,24 +26,27 @@ void Fnv1a::Add(const void* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
 }
 
-void Fnv1a::Print(const char* label, long index) const {
-    if (index >= 0)
-        std::printf("%s %ld %016llx\n", label, index, static_cast<unsigned long long>(hash_));
-    else
-        std::printf("%s %016llx\n", label, static_cast<unsigned long long>(hash_));
+bool Fnv1a::Print(const char* label, long index) const {
+    const int written = index >= 0
+                            ? std::printf("%s %ld %016llx\n", label, index, static_cast<unsigned long long>(hash_))
+                            : std::printf("%s %016llx\n", label, static_cast<unsigned long long>(hash_));
+    return written >= 0 && !std::ferror(stdout);
+}
+
+std::string StandardOutputProblem() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return "";
+    return errno != 0 ? std::strerror(errno) : "write failed";
 }
 
 bool FrameSink::Open(const Options& o) {
     options_ = &o;
     if (o.hashes) return true;
     if (!o.video) {
-        std::error_code error;
-        std::filesystem::create_directories(o.output, error);
-        if (!std::filesystem::is_directory(o.output) || access(o.output.c_str(), W_OK) != 0) {
-            std::fprintf(stderr, "quendralis-capture: cannot write into '%s'\n", o.output.c_str());
-            return false;
-        }
-        return true;
+        const std::string problem = MakeFolder(o.output);
+        if (problem.empty()) return true;
+        std::fprintf(stderr, "quendralis-capture: cannot write into '%s': %s\n", o.output.c_str(), problem.c_str());
+        return false;
     }
     std::string error;
     if (!video_.Open(o.output, o.fps, o.scale, o.quality, error)) {
@@ -76,25 +78,41 @@ bool FrameSink::Write(const std::vector<std::uint32_t>& frame, int index) {
                                             static_cast<unsigned char>(pixel >> 24)};
             hash.Add(bytes, 4);
         }
-        hash.Print("frame", index);
-        return true;
+        if (hash.Print("frame", index)) return true;
+        outputProblem_ = StandardOutputProblem();
+        return false;
     }
     if (options_->video) return video_.Frame(frame.data());
     const auto& pixels = Scaled(frame, options_->scale, scaled_);
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", index);
-    return WritePng(options_->output + "/" + name, pixels.data(), 320 * options_->scale, 240 * options_->scale);
+    errno = 0;
+    if (WritePng(options_->output + "/" + name, pixels.data(), 320 * options_->scale, 240 * options_->scale))
+        return true;
+    outputProblem_ = std::string(name) + ": " + (errno != 0 ? std::strerror(errno) : "write failed");
+    return false;
 }
 
 bool FrameSink::Close(bool failed) {
     const char* name = options_->output.c_str();
     if (options_->hashes) {
-        audioHash_.Print("audio", -1);
-        return true;
+        // Standard output may be a full disk or /dev/full: a list cut short is an error.
+        std::string problem = outputProblem_;
+        if (problem.empty() && !failed) {
+            audioHash_.Print("audio", -1);
+            problem = StandardOutputProblem();
+        }
+        if (problem.empty() && !failed) return true;
+        std::fprintf(stderr, "quendralis-capture: cannot write the hashes to standard output: %s\n",
+                     problem.empty() ? "write failed" : problem.c_str());
+        return false;
     }
     if (!options_->video) {
-        if (!failed && wav_.Write(options_->output + "/audio.wav")) return true;
-        std::fprintf(stderr, "quendralis-capture: cannot write the frames and audio.wav into '%s'\n", name);
+        std::string problem = failed ? (outputProblem_.empty() ? "write failed" : outputProblem_)
+                                     : wav_.Write(options_->output + "/audio.wav");
+        if (problem.empty()) return true;
+        std::fprintf(stderr, "quendralis-capture: cannot write the frames and audio.wav into '%s': %s\n", name,
+                     problem.c_str());
         return false;
     }
     std::string error = video_.Error();

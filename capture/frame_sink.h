@@ -15,11 +15,16 @@
 class Fnv1a {
 public:
     void Add(const void* data, std::size_t size);
-    void Print(const char* label, long index) const;
+    // Prints "label index hash" (no index when it is below 0) on standard output; false when that
+    // cannot be written.
+    bool Print(const char* label, long index) const;
 
 private:
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
+
+// Flushes standard output: the empty string when all that was printed is written, else why not.
+std::string StandardOutputProblem();
 
 class FrameSink {
 public:
@@ -37,4 +42,5 @@ private:
     std::vector<std::uint32_t> scaled_;
     WavWriter wav_;
     Fnv1a audioHash_;
+    std::string outputProblem_;  // why a hash could not be printed
 };

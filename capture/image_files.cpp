@@ -5,10 +5,17 @@
 #include <png.h>
 #endif
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #if __has_include(<png.h>)
 namespace {
@@ -48,7 +55,9 @@ bool WriteFile(const std::string& path, const std::uint8_t* bytes, int width, in
     const bool encoded = EncodePng(file, bytes, width, height, channels);
     const bool closed = std::fclose(file) == 0;
     if (encoded && closed) return true;
+    const int reason = errno;
     std::remove(path.c_str());  // no half-written picture under the frame's name
+    errno = reason;             // the caller may name it
     return false;
 }
 
@@ -89,7 +98,7 @@ void WavWriter::Append(const float* samples, int frames) {
     for (int i = 0; i < 2 * frames; ++i) samples_.push_back(PcmSample(samples[i]));
 }
 
-bool WavWriter::Write(const std::string& path) const {
+std::string WavWriter::Write(const std::string& path) const {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples_.size() * 2);
     std::vector<std::uint8_t> h;
     auto put16 = [&h](std::uint32_t v) {
@@ -116,11 +125,61 @@ bool WavWriter::Write(const std::string& path) const {
     put16(16);
     tag("data");
     put32(dataBytes);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
-    for (std::int16_t s : samples_) {
-        const char bytes[2] = {static_cast<char>(s & 0xFF), static_cast<char>((s >> 8) & 0xFF)};
-        file.write(bytes, 2);
+    WholeFile file(path);
+    std::string problem = file.Open();
+    if (problem.empty()) problem = file.Put(h.data(), h.size());
+    // The samples little-endian, a block at a time.
+    for (std::size_t first = 0; problem.empty() && first < samples_.size(); first += 32768) {
+        h.clear();
+        for (std::size_t i = first; i < std::min(samples_.size(), first + 32768); ++i)
+            put16(static_cast<std::uint16_t>(samples_[i]));
+        problem = file.Put(h.data(), h.size());
     }
-    return static_cast<bool>(file);
+    return problem.empty() ? file.Commit() : problem;
+}
+
+std::string MakeFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return error.message();
+    if (!std::filesystem::is_directory(folder, error)) return error ? error.message() : "not a folder";
+    if (access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+WholeFile::~WholeFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+std::string WholeFile::Open() {
+    std::string name = path_ + ".XXXXXX";
+    fd_ = mkstemp(name.data());
+    if (fd_ < 0) return std::strerror(errno);
+    temporary_ = name;
+    // mkstemp makes the file for its owner alone; the finished file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd_, 0666 & ~mask) != 0) return std::strerror(errno);
+    return "";
+}
+
+std::string WholeFile::Put(const void* bytes, std::size_t size) {
+    const auto* at = static_cast<const std::uint8_t*>(bytes);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = write(fd_, at + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::strerror(n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    return "";
+}
+
+std::string WholeFile::Commit() {
+    const int closed = close(fd_);
+    fd_ = -1;
+    if (closed != 0) return std::strerror(errno);
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return std::strerror(errno);
+    temporary_.clear();
+    return "";
 }

@@ -181,7 +181,8 @@ bool WriteFrame(Writer& out, LayerHost& host, long frame, const bool drawn[effec
     char dirName[32];
     std::snprintf(dirName, sizeof dirName, "t%07d", time);
     Writer w(out.folder + "/" + dirName);
-    std::filesystem::create_directories(w.folder);
+    std::error_code error;  // a folder that cannot be made shows as pictures that cannot be written
+    std::filesystem::create_directories(w.folder, error);
 
     out.json << (out.firstFrame ? "" : ",\n") << "  {\"frame\": " << frame << ", \"demo_ms\": " << time
              << ", \"scene\": " << handledSync << ", \"folder\": \"" << dirName << "\", \"layers\": [";
@@ -259,10 +260,9 @@ int CaptureLayers(const std::vector<double>& seconds, int fps, const std::string
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "quendralis-capture: cannot write into '%s'\n", folder.c_str());
+    const std::string problem = MakeFolder(folder);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "quendralis-capture: cannot write into '%s': %s\n", folder.c_str(), problem.c_str());
         return 1;
     }
     Writer out(folder);

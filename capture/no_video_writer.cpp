@@ -2,6 +2,11 @@
 // sound, and refuses a video.
 #include "capture/video_writer.h"
 
+#include "capture/image_files.h"
+
+struct VideoWriter::Pipeline {};
+
+VideoWriter::VideoWriter(bool ownThread) : ownThread_(ownThread) {}
 VideoWriter::~VideoWriter() = default;
 
 bool VideoWriter::Open(const std::string&, int, int, int, std::string& error) {
@@ -10,9 +15,11 @@ bool VideoWriter::Open(const std::string&, int, int, int, std::string& error) {
 }
 bool VideoWriter::Frame(const std::uint32_t*) { return false; }
 bool VideoWriter::Audio(const float*, int) { return false; }
+bool VideoWriter::ScaledFrame(const AVFrame*) { return false; }
+AVFrame* VideoWriter::Scale(const std::uint32_t*) { return nullptr; }
 bool VideoWriter::Finish(std::string& error) {
     error = "this build of the capture writes no video";
     return false;
 }
 void VideoWriter::Abandon() {}
-const std::string& VideoWriter::Error() const { return error_; }
+std::string VideoWriter::Error() const { return error_; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,8 @@ std::string Number(double value) {
 std::string Words(const OptionRange& r) {
     return std::string(r.whole ? "a whole number" : "seconds") + " from " + Number(r.low) + " to " + Number(r.high);
 }
+
+const char layerWords[] = "times in seconds from 0 to below the song's end, separated by commas";
 
 bool InRange(const char* text, const OptionRange& r, double& value) {
     char* rest = nullptr;
@@ -45,7 +48,7 @@ std::string UsageText() {
     const std::string d = std::to_string(defaultFps), v = std::to_string(defaultVideoScale),
                       f = std::to_string(defaultFrameScale), q = std::to_string(defaultQuality);
     return "usage: quendralis-capture [--fps N] [--start S] [--seconds S] [--scale K] [--quality Q]\n"
-           "                          [--module FILE] OUTPUT\n"
+           "                          [--module FILE] [--] OUTPUT\n"
            "       quendralis-capture --hashes [--fps N] [--start S] [--seconds S] [--module FILE]\n"
            "       quendralis-capture --cues [--module FILE]\n"
            "       quendralis-capture --layers S[,S...] [--fps N] [--module FILE] FOLDER\n"
@@ -90,8 +93,12 @@ std::string UsageText() {
            "             writes every drawing effect's planes, palette and surface and the frame after each\n"
            "             layer into FOLDER, with FOLDER/index.json\n"
            "--version    prints the program's version\n"
+           "--           ends the options: the next word is OUTPUT, even one that starts with '-'\n"
            "\n"
-           "Ctrl-C stops the capture at the current frame and keeps what is written so far (exit code 130).\n";
+           "An option that the chosen mode does not use is refused. A video is written under a\n"
+           "temporary name beside OUTPUT and takes its name when it is complete.\n"
+           "Ctrl-C (or SIGTERM, or SIGHUP) stops the capture at the current frame and keeps what is\n"
+           "written so far (exit code 130).\n";
 }
 
 bool IsVideoName(const std::string& name) {
@@ -102,11 +109,20 @@ bool IsVideoName(const std::string& name) {
 }
 
 std::string ParseOptions(int argc, char** argv, Options& o) {
-    bool qualityGiven = false;
+    std::vector<std::string> given;  // the value options named, in order
+    auto named = [&given](const char* option) { return std::find(given.begin(), given.end(), option) != given.end(); };
+    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const OptionRange* range = RangeOf(a);
-        if (range || a == "--module") {
+        const OptionRange* range = optionsEnd ? nullptr : RangeOf(a);
+        const bool positional = optionsEnd || a.empty() || a[0] != '-';
+        if (positional && o.output.empty()) {
+            o.output = a;
+        } else if (positional) {
+            return "'" + a + "': one OUTPUT only ('" + o.output + "' is given already)";
+        } else if (a == "--") {
+            optionsEnd = true;  // every word after it is an OUTPUT, even one that starts with '-'
+        } else if (range || a == "--module") {
             const std::string words = range ? Words(*range) : "a file name";
             if (i + 1 >= argc) return a + ": needs a value, " + words;
             const char* text = argv[++i];
@@ -116,13 +132,11 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             if (a == "--start") o.start = v;
             if (a == "--seconds") o.seconds = v;
             if (a == "--scale") o.scale = static_cast<int>(v);
-            if (a == "--quality") {
-                o.quality = static_cast<int>(v);
-                qualityGiven = true;
-            }
+            if (a == "--quality") o.quality = static_cast<int>(v);
             if (a == "--module") o.module = text;
+            given.push_back(a);
         } else if (a == "--layers") {
-            const std::string words = "times in seconds from 0 to 1000000, separated by commas";
+            const std::string words = layerWords;
             if (i + 1 >= argc) return a + ": needs a value, " + words;
             if (!ParseLayerTimes(argv[++i], o.layers)) return a + " " + argv[i] + ": " + words;
         } else if (a == "--help") {
@@ -133,10 +147,6 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             o.cues = true;
         } else if (a == "--hashes") {
             o.hashes = true;
-        } else if (!a.empty() && a[0] != '-' && o.output.empty()) {
-            o.output = a;
-        } else if (!a.empty() && a[0] != '-') {
-            return "'" + a + "': one OUTPUT only ('" + o.output + "' is given already)";
         } else {
             return "'" + a + "': no such option";
         }
@@ -150,10 +160,21 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     if (!o.cues && !o.hashes && o.output.empty()) return o.layers.empty() ? "no OUTPUT given" : "no FOLDER given";
     o.video = IsVideoName(o.output);
     if (!o.layers.empty() && o.video) return "--layers writes into a FOLDER, not a video ('" + o.output + "')";
-    if (qualityGiven && !o.video)
+    if (named("--quality") && !o.video)
         return "--quality is a video's; " + (o.output.empty()
                                                  ? std::string(o.cues ? "--cues" : "--hashes") + " writes none"
                                                  : "'" + o.output + "' is a folder of PNG frames");
+    // An option the mode would not use is refused rather than ignored.
+    const char* mode = o.cues ? "--cues" : o.hashes ? "--hashes" : !o.layers.empty() ? "--layers" : nullptr;
+    const std::vector<const char*> unused = o.cues
+                                                ? std::vector<const char*>{"--fps", "--start", "--seconds", "--scale"}
+                                            : o.hashes ? std::vector<const char*>{"--scale"}
+                                                       : std::vector<const char*>{"--start", "--seconds", "--scale"};
+    if (mode)
+        for (const char* option : unused)
+            if (named(option)) return std::string(option) + " means nothing to " + mode;
+    if (o.seconds >= 0 && std::lround(o.seconds * o.fps) < 1)
+        return "--seconds " + Number(o.seconds) + ": not one frame at " + std::to_string(o.fps) + " fps";
     if (o.scale == 0) o.scale = o.video ? defaultVideoScale : defaultFrameScale;
     return "";
 }

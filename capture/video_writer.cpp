@@ -1,7 +1,9 @@
 // Pictures go in at 320x240 and are enlarged pixel for pixel in the same swscale pass that makes
-// them YUV. x264's "superfast" preset keeps the encoder well ahead of real time, and with its CABAC
-// and motion search the whole show at the default quality is about a third of the bits that the
-// fastest preset needs for the same picture.
+// them YUV, on the caller's thread; the encoders and the muxer run on a thread of their own, so that
+// the show renders the next frames while x264 encodes. The jobs keep the caller's order, so the
+// encoders and the muxer see the same calls in the same order as without the thread: the same bytes. x264's "superfast"
+// preset keeps the encoder well ahead of real time, and with its CABAC and motion search the whole show at the default
+// quality is about a third of the bits that the fastest preset needs for the same picture.
 #include "capture/video_writer.h"
 
 extern "C" {
@@ -14,8 +16,15 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "capture/image_files.h"
 
 namespace {
 
@@ -31,7 +40,30 @@ const char* Container(const std::string& path) {
     return end == ".mkv" ? "matroska" : end == ".mov" ? "mov" : "mp4";
 }
 
+// Pictures in flight between the scaler and the encoder: enough to keep both busy.
+constexpr int poolPictures = 4;
+
 }  // namespace
+
+struct VideoWriter::Job {
+    AVFrame* picture = nullptr;
+    bool pooled = false;  // a picture of the pool, which goes back to it once encoded
+    std::vector<float> sound;
+};
+
+// Between the caller and the encoding thread, under `lock`: the jobs in order, the pool's pictures
+// free to scale into, and whether the caller is done. `failed` is set by the encoder after error_.
+struct VideoWriter::Pipeline {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    std::vector<AVFrame*> pool, free;
+    bool ending = false;
+    std::atomic<bool> failed{false};
+    std::thread encoder;
+};
+
+VideoWriter::VideoWriter(bool ownThread) : ownThread_(ownThread), pipeline_(std::make_unique<Pipeline>()) {}
 
 VideoWriter::~VideoWriter() { Close(); }
 
@@ -52,11 +84,9 @@ bool VideoWriter::Open(const std::string& path, int fps, int scale, int quality,
     audio_ = avcodec_alloc_context3(aac);
     videoStream_ = avformat_new_stream(format_, nullptr);
     audioStream_ = avformat_new_stream(format_, nullptr);
-    picture_ = av_frame_alloc();
     sound_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (!video_ || !audio_ || !videoStream_ || !audioStream_ || !picture_ || !sound_ || !packet_)
-        return fail("out of memory");
+    if (!video_ || !audio_ || !videoStream_ || !audioStream_ || !sound_ || !packet_) return fail("out of memory");
 
     video_->width = 320 * scale;
     video_->height = 240 * scale;
@@ -84,21 +114,31 @@ bool VideoWriter::Open(const std::string& path, int fps, int scale, int quality,
     videoStream_->time_base = video_->time_base;
     audioStream_->time_base = audio_->time_base;
 
-    picture_->format = video_->pix_fmt;
-    picture_->width = video_->width;
-    picture_->height = video_->height;
-    if (av_frame_get_buffer(picture_, 0) < 0) return fail("out of memory");
+    Pipeline& p = *pipeline_;
+    for (int i = 0; i < poolPictures; ++i) {
+        AVFrame* picture = av_frame_alloc();
+        if (!picture) return fail("out of memory");
+        p.pool.push_back(picture);
+        picture->format = video_->pix_fmt;
+        picture->width = video_->width;
+        picture->height = video_->height;
+        if (av_frame_get_buffer(picture, 0) < 0) return fail("out of memory");
+        p.free.push_back(picture);
+    }
     scaler_ = sws_getContext(320, 240, AV_PIX_FMT_BGR0, video_->width, video_->height, AV_PIX_FMT_YUV420P, SWS_POINT,
                              nullptr, nullptr, nullptr);
     if (!scaler_) return fail("no scaler for these sizes");
 
+    file_ = std::make_unique<WholeFile>(path);
+    const std::string problem = file_->Open();
+    if (!problem.empty()) return fail(problem);
     // "file:" takes the name as it stands: no protocol prefix, no other reading of its characters.
-    code = avio_open(&format_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
+    code = avio_open(&format_->pb, ("file:" + file_->temporaryName()).c_str(), AVIO_FLAG_WRITE);
     if (code < 0) return fail(Reason(code));
-    created_ = true;
     code = avformat_write_header(format_, nullptr);
     if (code < 0) return fail(Reason(code));
     headerWritten_ = true;
+    if (ownThread_) p.encoder = std::thread(&VideoWriter::Encode, this);
     return true;
 }
 
@@ -117,15 +157,122 @@ bool VideoWriter::Send(AVCodecContext* codec, AVStream* stream, AVFrame* frame) 
     return false;
 }
 
-const std::string& VideoWriter::Error() const { return error_; }
+std::string VideoWriter::Error() const {
+    // error_ is written before failed is set, and not again until the encoder has stopped.
+    if (!pipeline_->failed.load(std::memory_order_acquire) && pipeline_->encoder.joinable()) return "";
+    return error_;
+}
 
-bool VideoWriter::Frame(const std::uint32_t* pixels) {
-    if (av_frame_make_writable(picture_) < 0) return false;
+AVFrame* VideoWriter::Scale(const std::uint32_t* pixels) {
+    AVFrame* picture = av_frame_alloc();
+    if (!picture) return nullptr;
+    picture->format = video_->pix_fmt;
+    picture->width = video_->width;
+    picture->height = video_->height;
+    if (av_frame_get_buffer(picture, 0) < 0) {
+        av_frame_free(&picture);
+        return nullptr;
+    }
     const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
     const int stride[1] = {320 * 4};
-    sws_scale(scaler_, source, stride, 0, 240, picture_->data, picture_->linesize);
-    picture_->pts = pictures_++;
-    return Send(video_, videoStream_, picture_);
+    sws_scale(scaler_, source, stride, 0, 240, picture->data, picture->linesize);
+    return picture;
+}
+
+bool VideoWriter::Frame(const std::uint32_t* pixels) {
+    Pipeline& p = *pipeline_;
+    if (p.pool.empty()) return false;  // not open
+    Job job;
+    {
+        // A picture of the pool once the encoder has given one back.
+        std::unique_lock lock(p.lock);
+        p.changed.wait(lock, [&p] { return !p.free.empty(); });
+        job.picture = p.free.back();
+        p.free.pop_back();
+    }
+    job.pooled = true;
+    if (av_frame_make_writable(job.picture) < 0) {
+        std::lock_guard lock(p.lock);
+        p.free.push_back(job.picture);
+        return false;
+    }
+    const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
+    const int stride[1] = {320 * 4};
+    sws_scale(scaler_, source, stride, 0, 240, job.picture->data, job.picture->linesize);
+    job.picture->pts = pictures_++;
+    return Queue(job);
+}
+
+bool VideoWriter::ScaledFrame(const AVFrame* picture) {
+    Job job;
+    job.picture = av_frame_clone(picture);
+    if (!job.picture) return false;
+    job.picture->pts = pictures_++;
+    return Queue(job);
+}
+
+bool VideoWriter::Audio(const float* samples, int frames) {
+    Job job;
+    job.sound.assign(samples, samples + 2 * static_cast<std::size_t>(frames));
+    return Queue(job);
+}
+
+// Runs the job on the encoding thread, or here without one; false once anything has failed.
+bool VideoWriter::Queue(Job& job) {
+    Pipeline& p = *pipeline_;
+    if (!p.encoder.joinable()) {
+        if (!p.failed.load(std::memory_order_relaxed) && !Run(job)) p.failed.store(true, std::memory_order_release);
+        if (job.pooled) p.free.push_back(job.picture);
+        if (!job.pooled) av_frame_free(&job.picture);
+        return !p.failed.load(std::memory_order_relaxed);
+    }
+    {
+        std::lock_guard lock(p.lock);
+        p.jobs.push_back(std::move(job));
+    }
+    p.changed.notify_all();
+    return !p.failed.load(std::memory_order_acquire);
+}
+
+bool VideoWriter::Run(Job& job) {
+    return job.picture ? Send(video_, videoStream_, job.picture)
+                       : EncodeAudio(job.sound.data(), static_cast<int>(job.sound.size() / 2));
+}
+
+void VideoWriter::Encode() {
+    Pipeline& p = *pipeline_;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(p.lock);
+            p.changed.wait(lock, [&p] { return !p.jobs.empty() || p.ending; });
+            if (p.jobs.empty()) return;
+            job = std::move(p.jobs.front());
+            p.jobs.pop_front();
+        }
+        // After a failure the rest is only drained, so that the caller never waits for a picture.
+        if (!p.failed.load(std::memory_order_relaxed) && !Run(job)) p.failed.store(true, std::memory_order_release);
+        if (!job.pooled) {
+            av_frame_free(&job.picture);
+            continue;
+        }
+        {
+            std::lock_guard lock(p.lock);
+            p.free.push_back(job.picture);
+        }
+        p.changed.notify_all();
+    }
+}
+
+void VideoWriter::StopEncoder() {
+    Pipeline& p = *pipeline_;
+    if (!p.encoder.joinable()) return;
+    {
+        std::lock_guard lock(p.lock);
+        p.ending = true;
+    }
+    p.changed.notify_all();
+    p.encoder.join();
 }
 
 bool VideoWriter::SendAudio(int count) {
@@ -145,7 +292,7 @@ bool VideoWriter::SendAudio(int count) {
     return sent;
 }
 
-bool VideoWriter::Audio(const float* samples, int frames) {
+bool VideoWriter::EncodeAudio(const float* samples, int frames) {
     for (int i = 0; i < frames; ++i) {
         // Clamped as the WAV's samples are, so both outputs carry the same sound.
         left_.push_back(std::clamp(samples[2 * i], -1.0f, 1.0f));
@@ -158,7 +305,9 @@ bool VideoWriter::Audio(const float* samples, int frames) {
 }
 
 bool VideoWriter::Finish(std::string& error) {
-    bool ok = (left_.empty() || SendAudio(static_cast<int>(left_.size()))) && Send(video_, videoStream_, nullptr) &&
+    StopEncoder();
+    bool ok = !pipeline_->failed.load(std::memory_order_acquire) &&
+              (left_.empty() || SendAudio(static_cast<int>(left_.size()))) && Send(video_, videoStream_, nullptr) &&
               Send(audio_, audioStream_, nullptr);
     if (ok) {
         const int code = av_write_trailer(format_);
@@ -174,29 +323,40 @@ bool VideoWriter::Finish(std::string& error) {
         if (code < 0) error_ = Reason(code);
         ok = code >= 0;
     }
+    if (ok) {
+        error_ = file_->Commit();
+        ok = error_.empty();
+    }
     if (!ok) {
         error = error_.empty() ? "cannot write the file" : error_;
         Abandon();
         return false;
     }
     Close();
-    created_ = false;
+    file_.reset();
     return true;
 }
 
 void VideoWriter::Abandon() {
     Close();
-    if (created_) std::remove(path_.c_str());
-    created_ = false;
+    file_.reset();
 }
 
 void VideoWriter::Close() {
+    StopEncoder();
+    Pipeline& p = *pipeline_;
+    for (Job& job : p.jobs)
+        if (!job.pooled) av_frame_free(&job.picture);
+    p.jobs.clear();
+    for (AVFrame*& picture : p.pool) av_frame_free(&picture);
+    p.pool.clear();
+    p.free.clear();
+    p.ending = false;
     if (format_ && format_->pb) avio_closep(&format_->pb);
     avformat_free_context(format_);
     format_ = nullptr;
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
-    av_frame_free(&picture_);
     av_frame_free(&sound_);
     av_packet_free(&packet_);
     sws_freeContext(scaler_);

@@ -129,10 +129,13 @@ void RunTimeline() {
     const float now = static_cast<float>(static_cast<double>(GetTickCount()) - static_cast<double>(startTick));
     demoTime.store(now, std::memory_order_relaxed);
 
+    // Every count since the last frame does its action, in order, all stamped with this frame's
+    // event time: markers that arrive within one frame (two on one row, or a low frame rate) are
+    // not lost.
     const std::int32_t n = syncCount.load(std::memory_order_relaxed);
     if (handledSync < n) {
-        handledSync = n;
-        ApplyEvent(n, EventTime());
+        const std::int32_t eventTime = EventTime();
+        while (handledSync < n) ApplyEvent(++handledSync, eventTime);
     }
 
     RenderScene(handledSync, TruncateToInt32(now));

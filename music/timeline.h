@@ -1,5 +1,6 @@
-// The sequencer: one call per frame clears the back buffer, advances the clock, applies the newest
-// scene marker and lets the effects of the current scene draw and composite.
+// The sequencer: one call per frame clears the back buffer, advances the clock, applies every scene
+// marker that has arrived since the last frame, in order, and lets the effects of the current scene
+// draw and composite.
 #pragma once
 
 #include <atomic>

@@ -16,19 +16,38 @@ std::string Parse(std::vector<std::string> args, Options& o) {
     return ParseOptions(static_cast<int>(argv.size()), argv.data(), o);
 }
 
+// A value out of its range: each option with the values tried and the words that name its range.
+struct RangeCase {
+    const char* option;
+    std::vector<const char*> values;
+    const char* words;
+};
+
+const RangeCase rangeCases[] = {
+    {"--fps", {"0", "1001", "2.5", "nope"}, "a whole number from 1 to 1000"},
+    {"--scale", {"17"}, "a whole number from 1 to 16"},
+    {"--start", {"-1"}, "seconds from 0 to 1000000"},
+    {"--seconds", {"inf"}, "seconds from 0 to 1000000"},
+    {"--quality", {"52", "-1", "20.5"}, "a whole number from 0 to 51"},
+    {"--layers", {"x", "1,,2"}, "times in seconds from 0 to below the song's end, separated by commas"},
+};
+
+TEST(CaptureOptions, AValueOutOfRangeIsNamedWithTheValuesItMayTake) {
+    for (const RangeCase& c : rangeCases)
+        for (const char* value : c.values) {
+            Options o;
+            const std::string output = std::string(c.option) == "--quality" ? "x.mp4" : "out";
+            EXPECT_EQ(Parse({c.option, value, output}, o), std::string(c.option) + " " + value + ": " + c.words);
+        }
+}
+
+// Every other mistake, with the one message that names it.
 struct BadCase {
     std::vector<std::string> args;
     const char* message;
 };
 
 const BadCase badCases[] = {
-    {{"--fps", "0", "out"}, "--fps 0: a whole number from 1 to 1000"},
-    {{"--fps", "1001", "out"}, "--fps 1001: a whole number from 1 to 1000"},
-    {{"--fps", "2.5", "out"}, "--fps 2.5: a whole number from 1 to 1000"},
-    {{"--fps", "nope", "out"}, "--fps nope: a whole number from 1 to 1000"},
-    {{"--scale", "17", "out"}, "--scale 17: a whole number from 1 to 16"},
-    {{"--start", "-1", "out"}, "--start -1: seconds from 0 to 1000000"},
-    {{"--seconds", "inf", "out"}, "--seconds inf: seconds from 0 to 1000000"},
     {{"out", "--fps"}, "--fps: needs a value, a whole number from 1 to 1000"},
     {{"out", "--module"}, "--module: needs a value, a file name"},
     {{"--cues", "out"}, "--cues prints the cue list and writes no OUTPUT ('out')"},
@@ -37,9 +56,6 @@ const BadCase badCases[] = {
     {{}, "no OUTPUT given"},
     {{"a", "b"}, "'b': one OUTPUT only ('a' is given already)"},
     {{"--frames", "out"}, "'--frames': no such option"},
-    {{"--quality", "52", "x.mp4"}, "--quality 52: a whole number from 0 to 51"},
-    {{"--quality", "-1", "x.mp4"}, "--quality -1: a whole number from 0 to 51"},
-    {{"--quality", "20.5", "x.mp4"}, "--quality 20.5: a whole number from 0 to 51"},
     {{"--quality", "20", "frames"}, "--quality is a video's; 'frames' is a folder of PNG frames"},
     {{"--quality", "20", "--hashes"}, "--quality is a video's; --hashes writes none"},
     {{"--quality", "20", "--cues"}, "--quality is a video's; --cues writes none"},
@@ -47,13 +63,35 @@ const BadCase badCases[] = {
     {{"--layers", "1", "--cues"}, "--layers and --cues: one or the other"},
     {{"--layers", "1", "--hashes"}, "--layers and --hashes: one or the other"},
     {{"--layers", "1"}, "no FOLDER given"},
+    // An option that the mode would not use is refused, not ignored.
+    {{"--cues", "--fps", "30"}, "--fps means nothing to --cues"},
+    {{"--cues", "--start", "3"}, "--start means nothing to --cues"},
+    {{"--cues", "--seconds", "3"}, "--seconds means nothing to --cues"},
+    {{"--cues", "--scale", "2"}, "--scale means nothing to --cues"},
+    {{"--hashes", "--scale", "2"}, "--scale means nothing to --hashes"},
+    {{"--layers", "1", "--start", "3", "f"}, "--start means nothing to --layers"},
+    {{"--layers", "1", "--seconds", "3", "f"}, "--seconds means nothing to --layers"},
+    {{"--layers", "1", "--scale", "2", "f"}, "--scale means nothing to --layers"},
+    // No frame at all.
+    {{"--seconds", "0", "x.mp4"}, "--seconds 0: not one frame at 60 fps"},
+    {{"--fps", "1", "--seconds", "0.4", "out"}, "--seconds 0.4: not one frame at 1 fps"},
+    // After --, every word is an OUTPUT.
+    {{"--", "-a", "-b"}, "'-b': one OUTPUT only ('-a' is given already)"},
 };
 
-TEST(CaptureOptions, ABadValueIsNamedWithTheValuesItMayTake) {
+TEST(CaptureOptions, EachMistakeIsNamed) {
     for (const BadCase& c : badCases) {
         Options o;
         EXPECT_EQ(Parse(c.args, o), c.message) << c.args.size();
     }
+}
+
+TEST(CaptureOptions, AfterTwoDashesAWordThatStartsWithADashIsTheOutput) {
+    Options o;
+    ASSERT_EQ(Parse({"--fps", "25", "--", "--hashes"}, o), "");
+    EXPECT_EQ(o.output, "--hashes");
+    EXPECT_FALSE(o.hashes);
+    EXPECT_EQ(o.fps, 25);
 }
 
 struct KindCase {

@@ -1,4 +1,4 @@
-// The sequencer on the virtual host: the event table, skipped counts, the render table, its
+// The sequencer on the virtual host: the event table, counts that arrive together, the render table, its
 // compositing and the clock.
 #include <gtest/gtest.h>
 
@@ -59,37 +59,30 @@ TEST(Timeline, EventTableSetsTheFieldsOfEachCount) {
 
 struct TextCase {
     std::int32_t count;
-    const char* top;  // nextText of topText after the count, nullptr: not handed a text
+    const char* top;  // nextText of each text object once every count up to `count` is applied
     const char* bottom;
 };
 
 class GreetingCounts : public testing::TestWithParam<TextCase> {};
 
+// The counts 1 to `count` arrive within one frame: each hands over its text, so the newest text of
+// each object is that of the last count that was its.
 TEST_P(GreetingCounts, HandOverTheirTexts) {
     const TextCase c = GetParam();
     RunCounts({c.count}, [&] {
-        if (c.top) {
-            EXPECT_STREQ(topText.nextText, c.top);
-        }
-        if (!c.top) {
-            EXPECT_EQ(topText.textPending, 0);
-        }
-        if (c.bottom) {
-            EXPECT_STREQ(bottomText.nextText, c.bottom);
-        }
-        if (!c.bottom) {
-            EXPECT_EQ(bottomText.textPending, 0);
-        }
+        EXPECT_EQ(handledSync, c.count);
+        EXPECT_STREQ(topText.nextText, c.top);
+        EXPECT_STREQ(bottomText.nextText, c.bottom);
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTextCount, GreetingCounts,
-                         testing::Values(TextCase{7, greetTexts[1], nullptr}, TextCase{8, nullptr, greetTexts[12]},
-                                         TextCase{23, greetTexts[9], nullptr}, TextCase{24, nullptr, "and"},
-                                         TextCase{25, "finally", nullptr}, TextCase{26, nullptr, "you"},
-                                         TextCase{27, "", nullptr}, TextCase{28, "", ""}, TextCase{29, "", ""},
-                                         TextCase{30, "", ""}, TextCase{31, "", ""}, TextCase{32, "", ""},
-                                         TextCase{40, "", ""}));
+                         testing::Values(TextCase{5, "Greetz", ""}, TextCase{6, "Greetz", "To"},
+                                         TextCase{7, greetTexts[1], "To"}, TextCase{8, greetTexts[1], greetTexts[12]},
+                                         TextCase{23, greetTexts[9], greetTexts[19]},
+                                         TextCase{24, greetTexts[9], "and"}, TextCase{25, "finally", "and"},
+                                         TextCase{26, "finally", "you"}, TextCase{27, "", "you"}, TextCase{28, "", ""},
+                                         TextCase{31, "", ""}, TextCase{40, "", ""}));
 
 TEST(Timeline, SecondSweepAndTheEnd) {
     RunCounts({28}, [] {
@@ -109,23 +102,39 @@ TEST(Timeline, CountThirtyOneEndsEverythingWithASlowFlash) {
     });
 }
 
-TEST(Timeline, AJumpFromTwoToFourSkipsCountThree) {
+TEST(Timeline, AJumpFromTwoToFourAppliesCountThreeToo) {
     RunCounts({2, 4}, [] {
         EXPECT_EQ(handledSync, 4);
-        EXPECT_EQ(sweep.endTime, never);
-        EXPECT_EQ(field.startTime, 0);
-        EXPECT_EQ(flash.fadeRate, 0.0f);
-        EXPECT_EQ(flash.startTime, 0);
+        EXPECT_EQ(sweep.endTime, 1101u);
+        EXPECT_EQ(field.startTime, 1101);
+        EXPECT_EQ(flash.fadeRate, 0.05f);
+        EXPECT_EQ(flash.startTime, 1101);
         EXPECT_EQ(dotCube.startTime.load(), 1101);
     });
 }
 
-TEST(Timeline, OnlyTheNewestOfSeveralCountsIsApplied) {
+// Markers that arrive within one frame (two on one row, or a low frame rate) each do their action,
+// in order, all stamped with that frame's event time.
+TEST(Timeline, EveryCountOfAJumpIsAppliedInOrder) {
     RunCounts({0, 6}, [] {
         EXPECT_EQ(handledSync, 6);
-        EXPECT_EQ(bump.crossfadeStart, never);
-        EXPECT_EQ(topText.startTime.load(), 0);
+        EXPECT_EQ(bump.crossfadeStart, 1101u);
+        EXPECT_EQ(bump.fadeOutStart, 1101u);
+        EXPECT_EQ(topText.startTime.load(), 1101);
         EXPECT_EQ(bottomText.startTime.load(), 1101);
+        EXPECT_STREQ(topText.nextText, "Greetz");
+        EXPECT_STREQ(bottomText.nextText, "To");
+    });
+}
+
+// 28 opens the second sweep with no end and 31 ends it: applied in order, the end stays.
+TEST(Timeline, AJumpOverTheSecondSweepEndsItAtTheLastCount) {
+    RunCounts({27, 31}, [] {
+        EXPECT_EQ(handledSync, 31);
+        EXPECT_EQ(sweep.startTime, 1101);
+        EXPECT_EQ(sweep.endTime, 1101u);
+        EXPECT_EQ(flash.fadeRate, 0.01f);
+        EXPECT_EQ(dotCube.endTime, 1101u);
     });
 }
 

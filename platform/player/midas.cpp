@@ -209,6 +209,44 @@ bool MidasReadModule(const char* fileName, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+std::string MidasModuleFileProblem(const char* fileName) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(fileName, error);
+    if (error) return error.message();
+    switch (status.type()) {
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::directory:
+        return "a directory, not a module file";
+    case fs::file_type::fifo:
+        return "a FIFO, not a module file";
+    default:
+        return "not a plain file";
+    }
+    const std::uintmax_t size = fs::file_size(fileName, error);
+    if (error) return error.message();
+    if (size > midasMaxModuleBytes)
+        return "larger than " + std::to_string(midasMaxModuleBytes >> 20) + " MiB, the most a module may have";
+    return "";
+}
+
+std::string MidasModuleProblem(const char* fileName, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::string problem = MidasModuleFileProblem(fileName);
+    if (!problem.empty()) return problem;
+    errno = 0;
+    if (!ReadPlainFile(fileName, bytes)) {
+        bytes.clear();
+        return errno != 0 ? std::error_code(errno, std::generic_category()).message() : "cannot be read";
+    }
+    if (MidasSongLengthMs(bytes.data(), bytes.size()) <= 0) {
+        bytes.clear();
+        return "not a module the player can play";
+    }
+    return "";
+}
+
 void MidasRenderAudio(float* samples, int frames) {
     if (!samples) return;
     Layer& l = TheLayer();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The player mixes 48 kHz stereo float.
@@ -32,6 +33,15 @@ bool MidasReadModule(const char* fileName, std::vector<std::uint8_t>& bytes);
 // Whether MIDASloadModule would load `fileName`: it reads bytes as MidasReadModule does and libopenmpt
 // can play them. Needs no MIDASinit: a host can turn a module down before the demo starts.
 bool MidasCanLoadModule(const char* fileName);
+
+// Why the file `fileName` cannot be a module, in words for a message ("No such file or directory",
+// "a directory, not a module file", "larger than 64 MiB, the most a module may have", a reason the
+// system gives), or the empty string for a plain file of a size that is read. Nothing is thrown.
+std::string MidasModuleFileProblem(const char* fileName);
+
+// Why `fileName` cannot be played: MidasModuleFileProblem, a read that failed, or data that the
+// player cannot play; the empty string when it plays. Fills `bytes` with the module when it plays.
+std::string MidasModuleProblem(const char* fileName, std::vector<std::uint8_t>& bytes);
 
 // Every MIDASloadModule loads this file instead of the name it is given (the capture's --module);
 // an empty path ends the redirection.

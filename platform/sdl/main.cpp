@@ -1,8 +1,13 @@
 // The program's entry on systems without WinMain: run the demo on the SDL host, or answer --help and
 // --version (the package's manual page is made from both).
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "platform/player/midas_layer.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/win32.h"
 #include "quendralis_version.h"
@@ -36,6 +41,19 @@ const char usageText[] =
     "Without a display the demo says so and ends with exit code 0; without a sound device it plays\n"
     "the whole show silently.\n";
 
+// A quendralis.xm that cannot be played is told in one line; the demo then runs as it always has
+// without its music (it stays in its opening scene). Without a file the built-in copy plays.
+void TellWhyTheMusicCannotPlay() {
+    const char name[] = "quendralis.xm";
+    std::error_code error;
+    if (std::filesystem::status(name, error).type() == std::filesystem::file_type::not_found) return;
+    std::vector<std::uint8_t> bytes;
+    const std::string problem = MidasModuleProblem(name, bytes);
+    if (!problem.empty())
+        std::fprintf(stderr, "quendralis: cannot play the music '%s': %s; the show runs without it\n", name,
+                     problem.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +73,7 @@ int main(int argc, char** argv) {
                      argv[known ? 2 : 1]);
         return 2;
     }
+    TellWhyTheMusicCannotPlay();
     qhost::SdlHost host;
     qhost::SetCurrent(&host);
     const int result = WinMain(nullptr, nullptr, const_cast<LPSTR>(""), 1);

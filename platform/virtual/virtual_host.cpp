@@ -69,7 +69,7 @@ bool VirtualHost::Present(const std::uint32_t* pixels, long pitchBytes) {
     const int frame = framesPresented++;
     clock += msPerFrame;
     if (onFrame) onFrame(*this, frame);
-    if (framesPresented == frameLimit) PressKey(VK_ESCAPE);
+    if (frameLimit > 0 && framesPresented == frameLimit) PressKey(VK_ESCAPE);
     return true;
 }
 

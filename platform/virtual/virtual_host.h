@@ -28,7 +28,8 @@ public:
     // Called after every presented frame (frame numbers from 0), and on every input poll.
     std::function<void(VirtualHost&, int frame)> onFrame;
     std::function<void(VirtualHost&)> onPoll;
-    // A run that presents this many frames gets an Esc press, so that no test runs for ever.
+    // A run that presents this many frames gets an Esc press, so that no test runs for ever; 0 (or
+    // less): no limit, for a caller that ends the run itself.
     int frameLimit = 1000000;
 
     void PressKey(int virtualKey);            // a WM_KEYDOWN at the next poll, and "pressed since"
