@@ -15,11 +15,6 @@ namespace avx2 {
 namespace {
 
 using V = Vectors;
-using Wide = V::Wide;
-
-// ---- Blur ----
-
-using BlurSteps = PairSumBlurSteps<V>;
 
 // ---- Dot projection ----
 
@@ -117,7 +112,7 @@ void ProjectDots(const std::uint8_t* dots, int count, const std::int32_t turns[6
 }
 
 constinit const KernelTable kernels{KernelSet::AVX2,    ClearPlane,
-                                    BlendPlanesWith<V>, BlurPlaneWith<V, BlurSteps>,
+                                    BlendPlanesWith<V>, BlurPlaneWith<V>,
                                     ExpandPlaneWith<V>, AddRowsSaturatedWith<V>,
                                     LightPlane,         ProjectDots,
                                     SumPoleFields,      scalar::DrawFadingLine};
