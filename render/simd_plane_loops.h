@@ -61,20 +61,20 @@ struct BlurColumns {
 // column at 2k - 1 before the even results. The column sums are loaded one step ahead, for the lane
 // after the last; they are the bytes as they stand then, which are the same a step later, as a step
 // stores only its own bytes. The row before the band starts the carry with the column before the
-// first byte (the cleared row's last byte, in place).
+// first byte (the cleared row's last byte, in place). Only those sums before the band and the last
+// ones after it can reach past the plane, so the steps between load without a test.
 template <class V, bool inPlace>
 void BlurBand(std::uint8_t* dst, const std::uint8_t* src, int firstRow, int endRow) {
     using Type = typename V::Type;
     BlurEdgeWindow<V::bytes> window;
-    const auto columnsAt = [&](long p) {
+    const auto edgeColumnsAt = [&](long p) {
         return BlurColumns<V>(window.Near(p) ? window.Around(src, p) : src + p);
     };
-    const long first = planeWidth * (firstRow + 1L), end = planeWidth * (endRow - 1L);
-    const BlurColumns<V> before = columnsAt(first - V::bytes);
+    const long first = planeWidth * (firstRow + 1L), last = planeWidth * (endRow - 1L) - V::bytes;
+    const BlurColumns<V> before = edgeColumnsAt(first - V::bytes);
     Type oddColumnsBefore = V::Add16(before.aboveBelowOdd, before.ownOdd);
-    BlurColumns<V> columns = columnsAt(first);
-    for (long q = first; q < end; q += V::bytes) {
-        const BlurColumns<V> next = columnsAt(q + V::bytes);
+    BlurColumns<V> columns(src + first);
+    const auto step = [&](long q, const BlurColumns<V>& next) {
         const Type odd =
             V::Add16(V::Add16(columns.aboveBelowOdd, columns.even), V::NextWords(columns.even, next.even));
         const Type oddMeans = V::EighthOf16(odd);
@@ -86,7 +86,10 @@ void BlurBand(std::uint8_t* dst, const std::uint8_t* src, int firstRow, int endR
         V::Store(dst + q, V::JoinEvenOdd(V::EighthOf16(even), oddMeans));
         oddColumnsBefore = leftColumns;
         columns = next;
-    }
+    };
+    long q = first;
+    for (; q < last; q += V::bytes) step(q, BlurColumns<V>(src + q + V::bytes));
+    step(q, edgeColumnsAt(q + V::bytes));
 }
 
 template <class V>
