@@ -4,7 +4,7 @@
 
 VideoWriter::~VideoWriter() = default;
 
-bool VideoWriter::Open(const std::string&, int, int, std::string& error) {
+bool VideoWriter::Open(const std::string&, int, int, int, std::string& error) {
     error = "this build of the capture writes no video";
     return false;
 }
