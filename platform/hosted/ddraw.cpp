@@ -95,10 +95,23 @@ public:
     void Kill() { alive_ = false; }
 
 private:
+    // A colour of four equal bytes, black above all (the back buffer's clear in every frame), is a fill
+    // of bytes: WebAssembly does it in one instruction, where its loop of 32-bit stores is not vectorised.
     void Fill(DWORD colour) {
+        const auto value = static_cast<std::uint32_t>(colour);
+        const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+        if (value == (value & 0xFF) * 0x01010101u) {
+            const int byte = static_cast<int>(value & 0xFF);
+            if (static_cast<std::size_t>(pitch_) == rowBytes) {
+                std::memset(bytes_.data(), byte, bytes_.size());
+            } else {
+                for (int y = 0; y < height_; ++y) std::memset(bytes_.data() + y * pitch_, byte, rowBytes);
+            }
+            return;
+        }
         for (int y = 0; y < height_; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(bytes_.data() + y * pitch_);
-            std::fill(row, row + width_, colour);
+            std::fill(row, row + width_, value);
         }
     }
 
