@@ -18,8 +18,7 @@ using V = Vectors;
 }  // namespace
 
 constinit const KernelTable kernels{
-    KernelSet::SSE2,      ClearPlaneWith<V>,       BlendPlanesWith<V>, BlurPlaneWith<V>,
-    ExpandPlaneWith<V>,   AddRowsSaturatedWith<V>, LightPlaneWith<V>,  reference::ProjectDots,
-    SumPoleFieldsWith<V>, scalar::DrawFadingLine};
+    KernelSet::SSE2,         ClearPlaneWith<V>, BlendPlanesWith<V>,     BlurPlaneWith<V>,     ExpandPlaneWith<V>,
+    AddRowsSaturatedWith<V>, LightPlaneWith<V>, reference::ProjectDots, SumPoleFieldsWith<V>, scalar::DrawFadingLine};
 
 }  // namespace sse2

@@ -55,7 +55,9 @@ struct Vectors {
         // Byte 2k + 1 is byte 2k of `odd`, the second register's bytes being numbered from 64.
         return _mm512_permutex2var_epi8(even, _mm512_add_epi8(ByteIndices(), _mm512_set1_epi16(63 << 8)), odd);
     }
-    static Type AtGroupEnds(Type otherwise, Type a, Type b) { return _mm512_mask_add_epi16(otherwise, 0x88888888u, a, b); }
+    static Type AtGroupEnds(Type otherwise, Type a, Type b) {
+        return _mm512_mask_add_epi16(otherwise, 0x88888888u, a, b);
+    }
 
 private:
     // Bytes 0, 1, ..., 63: the permutes' indices are these moved.

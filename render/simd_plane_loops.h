@@ -67,22 +67,18 @@ template <class V, bool inPlace>
 void BlurBand(std::uint8_t* dst, const std::uint8_t* src, int firstRow, int endRow) {
     using Type = typename V::Type;
     BlurEdgeWindow<V::bytes> window;
-    const auto edgeColumnsAt = [&](long p) {
-        return BlurColumns<V>(window.Near(p) ? window.Around(src, p) : src + p);
-    };
+    const auto edgeColumnsAt = [&](long p) { return BlurColumns<V>(window.Near(p) ? window.Around(src, p) : src + p); };
     const long first = planeWidth * (firstRow + 1L), last = planeWidth * (endRow - 1L) - V::bytes;
     const BlurColumns<V> before = edgeColumnsAt(first - V::bytes);
     Type oddColumnsBefore = V::Add16(before.aboveBelowOdd, before.ownOdd);
     BlurColumns<V> columns(src + first);
     const auto step = [&](long q, const BlurColumns<V>& next) {
-        const Type odd =
-            V::Add16(V::Add16(columns.aboveBelowOdd, columns.even), V::NextWords(columns.even, next.even));
+        const Type odd = V::Add16(V::Add16(columns.aboveBelowOdd, columns.even), V::NextWords(columns.even, next.even));
         const Type oddMeans = V::EighthOf16(odd);
         const Type oddColumns = V::Add16(columns.aboveBelowOdd, columns.ownOdd);
-        const Type leftColumns =
-            inPlace ? V::AtGroupEnds(oddColumns, columns.aboveBelowOdd, oddMeans) : oddColumns;
-        const Type even = V::Add16(V::Add16(columns.aboveBelowEven, oddColumns),
-                                   V::PreviousWords(leftColumns, oddColumnsBefore));
+        const Type leftColumns = inPlace ? V::AtGroupEnds(oddColumns, columns.aboveBelowOdd, oddMeans) : oddColumns;
+        const Type even =
+            V::Add16(V::Add16(columns.aboveBelowEven, oddColumns), V::PreviousWords(leftColumns, oddColumnsBefore));
         V::Store(dst + q, V::JoinEvenOdd(V::EighthOf16(even), oddMeans));
         oddColumnsBefore = leftColumns;
         columns = next;

@@ -61,7 +61,8 @@ struct Vectors {
     static Type EighthOf16(Type v) { return _mm_srli_epi16(v, 3); }
 #ifdef __wasm_simd128__
     static Type NextWords(Type current, Type next) {
-        return static_cast<Type>(wasm_i8x16_shuffle(current, next, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17));
+        return static_cast<Type>(
+            wasm_i8x16_shuffle(current, next, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17));
     }
     static Type PreviousWords(Type current, Type previous) {
         return static_cast<Type>(

@@ -115,8 +115,15 @@ private:
         }
     }
 
+    // Rows that touch in both surfaces are one block: WebAssembly's copy has a cost per call that 240
+    // calls of 1280 bytes make felt.
     void CopyFrom(const Surface& from) {
         const int w = std::min(width_, from.width_), h = std::min(height_, from.height_);
+        if (w == width_ && w == from.width_ && pitch_ == from.pitch_ && pitch_ == w * 4L) {
+            std::memcpy(bytes_.data(), from.bytes_.data(),
+                        static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(h));
+            return;
+        }
         for (int y = 0; y < h; ++y)
             std::memcpy(bytes_.data() + y * pitch_, from.bytes_.data() + y * from.pitch_,
                         static_cast<std::size_t>(w) * 4);
