@@ -98,5 +98,9 @@ if(QUENDRALIS_BUILD_TESTS)
   add_test(NAME web.browser
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${site_dir}
                    ${CMAKE_BINARY_DIR}/site-fault)
-  set_tests_properties(web.capture_hashes web.browser PROPERTIES ENVIRONMENT "${node_environment}")
+  # The kernels as WebAssembly compiles them against the plain ones, byte for byte.
+  add_executable(quendralis-kernels-check tests/web/kernels_check.cpp)
+  target_link_libraries(quendralis-kernels-check PRIVATE quendralis_render)
+  add_test(NAME web.kernels COMMAND ${QUENDRALIS_NODE} $<TARGET_FILE:quendralis-kernels-check>)
+  set_tests_properties(web.capture_hashes web.browser web.kernels PROPERTIES ENVIRONMENT "${node_environment}")
 endif()
