@@ -1,5 +1,5 @@
 // The SSE2 kernels as the WebAssembly build compiles them (over WebAssembly SIMD, with its own
-// multiply and shuffles where it has them) against the plain reference, byte for byte, under node:
+// multiplies and shuffles where it has them) against the plain reference, byte for byte, under node:
 // GoogleTest is not built for the web, so this is a plain program that names each difference and
 // exits with 1 on the first set of them.
 #include <cstdint>
@@ -72,6 +72,31 @@ void CheckExpand(const Bytes& plane) {
     }
 }
 
+// Dots anywhere in the cube under any turn and pulse, with length factors from 0 to 1 inclusive; any
+// count, so the dots left over after the vectors count too. Large pulses make L * S * V wrap.
+void CheckDotProjection() {
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> coordinate(0, 255), turn(-255, 255), pulse(0, 1000);
+    constexpr int most = 61;
+    for (int round = 0; round < 2000; ++round) {
+        const int count = static_cast<int>(random() % (most + 1));
+        std::uint16_t dots[3 * most];
+        for (std::uint16_t& c : dots)
+            c = static_cast<std::uint16_t>(round % 5 == 0 ? 255 * (random() % 2) : coordinate(random));
+        std::int32_t turns[6];
+        for (std::int32_t& t : turns) t = turn(random);
+        double lengths[most];
+        for (double& l : lengths) l = round % 7 == 0 ? 1.0 : static_cast<double>(random() % 32768) * 3.0518509e-05;
+        const std::int32_t p = round % 3 == 0 ? 50 + static_cast<std::int32_t>(random() % 101) : pulse(random);
+        std::int32_t fast[4][most], plain[4][most];
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(dots);
+        sse2::kernels.projectDots(bytes, count, turns, p, lengths, fast[0], fast[1], fast[2], fast[3]);
+        reference::kernels.projectDots(bytes, count, turns, p, lengths, plain[0], plain[1], plain[2], plain[3]);
+        for (int a = 0; a < 4; ++a)
+            for (int i = 0; i < count; ++i) Expect(fast[a][i] == plain[a][i], "ProjectDots", round, i);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -79,6 +104,7 @@ int main() {
     CheckBlend(dst, src);
     CheckBlur(dst, src);
     CheckExpand(src);
+    CheckDotProjection();
     if (failures > 0) {
         std::printf("%d differences\n", failures);
         return 1;
