@@ -33,6 +33,6 @@ best=$(mean "$work/best") sse2=$(mean "$work/sse2") wasm=$(mean "$work/web")
 cpu() { awk '{ print $1 + $2 }' "$work/$1.cpu"; }
 awk -v b="$best" -v s="$sse2" -v w="$wasm" -v cb="$(cpu best)" -v cs="$(cpu sse2)" -v cw="$(cpu web)" 'BEGIN {
     printf "\nmean frame: native best %.1f us, native sse2 %.1f us, WebAssembly (node) %.1f us\n", b, s, w
-    printf "WebAssembly / native sse2 = %.2f, WebAssembly / native best = %.2f (goal: at most 1.6)\n", w / s, w / b
+    printf "WebAssembly / native sse2 = %.2f (goal: at most 1.3), WebAssembly / native best = %.2f (goal: at most 1.5)\n", w / s, w / b
     printf "processor time of the whole run (sound and start-up included): native best %.2f s, native sse2 %.2f s, WebAssembly %.2f s\n", cb, cs, cw
     printf "WebAssembly / native sse2 = %.2f, WebAssembly / native best = %.2f\n", cw / cs, cw / cb }'

@@ -108,7 +108,11 @@ if(QUENDRALIS_BUILD_TESTS)
                    ${CMAKE_BINARY_DIR}/site-fault)
   # The site in the second engine: Debian's Firefox ESR over WebDriver BiDi.
   add_test(NAME web.firefox COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/firefox_test.py ${CMAKE_BINARY_DIR}/site)
-  set_tests_properties(web.capture_hashes web.browser PROPERTIES ENVIRONMENT "${node_environment}")
+  # The kernels as WebAssembly compiles them against the plain ones, byte for byte.
+  add_executable(quendralis-kernels-check tests/web/kernels_check.cpp)
+  target_link_libraries(quendralis-kernels-check PRIVATE quendralis_render)
+  add_test(NAME web.kernels COMMAND ${QUENDRALIS_NODE} $<TARGET_FILE:quendralis-kernels-check>)
+  set_tests_properties(web.capture_hashes web.browser web.kernels PROPERTIES ENVIRONMENT "${node_environment}")
   # The browsers time frames and key presses: neither shares the machine with another test.
   set_tests_properties(web.browser web.firefox PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -1,5 +1,5 @@
-// The blurs' steps at the plane's ends: the first step of a band touching row 0 reaches one byte
-// before the plane and the last one of a band touching row 239 one byte after it; those steps read
+// The blurs' column sums at the plane's ends: those just before a band that starts at row 0 reach the
+// row before the plane, and those just after a band that ends at row 240 the row after it; they read
 // from a copy with zeros outside the plane instead.
 #pragma once
 
@@ -10,7 +10,7 @@
 template <long vectorBytes>
 class BlurEdgeWindow {
 public:
-    static constexpr long reach = planeWidth + 1;
+    static constexpr long reach = planeWidth;
 
     static bool Near(long position) { return position < reach || position + reach + vectorBytes > planeSize; }
 

@@ -15,11 +15,6 @@ namespace avx2 {
 namespace {
 
 using V = Vectors;
-using Wide = V::Wide;
-
-// ---- Blur ----
-
-using BlurSteps = PairSumBlurSteps<V>;
 
 // ---- Dot projection ----
 
@@ -116,10 +111,8 @@ void ProjectDots(const std::uint8_t* dots, int count, const std::int32_t turns[6
     reference::ProjectDots(dots + 6 * i, count - i, turns, pulse, random + i, x0 + i, y0 + i, x1 + i, y1 + i);
 }
 
-constinit const KernelTable kernels{KernelSet::AVX2,    ClearPlane,
-                                    BlendPlanesWith<V>, BlurPlaneWith<V, BlurSteps>,
-                                    ExpandPlaneWith<V>, AddRowsSaturatedWith<V>,
-                                    LightPlane,         ProjectDots,
-                                    SumPoleFields,      scalar::DrawFadingLine};
+constinit const KernelTable kernels{
+    KernelSet::AVX2,         ClearPlane, BlendPlanesWith<V>, BlurPlaneWith<V>, ExpandPlaneWith<V>,
+    AddRowsSaturatedWith<V>, LightPlane, ProjectDots,        SumPoleFields,    scalar::DrawFadingLine};
 
 }  // namespace avx2

@@ -62,9 +62,6 @@ __m512i LaneOrder() {
 // ---- Blend, blur and row add ----
 
 using V = Vectors;
-using Wide = V::Wide;
-
-using BlurSteps = PairSumBlurSteps<V>;
 
 }  // namespace
 
@@ -93,8 +90,8 @@ void ExpandPlane(const std::uint32_t* palette, void* pixels, long pitch, const s
     }
 }
 
-constinit const KernelTable kernels{
-    KernelSet::AVX512,       avx2::ClearPlane, BlendPlanesWith<V>, BlurPlaneWith<V, BlurSteps>, ExpandPlane,
-    AddRowsSaturatedWith<V>, avx2::LightPlane, avx2::ProjectDots,  avx2::SumPoleFields,         scalar::DrawFadingLine};
+constinit const KernelTable kernels{KernelSet::AVX512,   avx2::ClearPlane,        BlendPlanesWith<V>, BlurPlaneWith<V>,
+                                    ExpandPlane,         AddRowsSaturatedWith<V>, avx2::LightPlane,   avx2::ProjectDots,
+                                    avx2::SumPoleFields, scalar::DrawFadingLine};
 
 }  // namespace avx512

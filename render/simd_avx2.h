@@ -35,27 +35,24 @@ struct Vectors {
         return {_mm256_mulhi_epu16(_mm256_unpacklo_epi8(Zero(), values), weight),
                 _mm256_mulhi_epu16(_mm256_unpackhi_epi8(Zero(), values), weight)};
     }
-    // a + b per byte as 16-bit lanes: interleaving the two and multiplying each byte pair by (1, 1) sums
-    // them in one step.
-    static Wide PairSum(Type a, Type b) {
-        const Type ones = _mm256_set1_epi8(1);
-        return {_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), ones),
-                _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), ones)};
-    }
-    // Back to bytes with unsigned saturation, in the order Scale and PairSum took them.
+    // Back to bytes with unsigned saturation, in the order Scale took them.
     static Type Pack(Wide w) { return _mm256_packus_epi16(w.lo, w.hi); }
-    static Wide Eighth(Wide w) { return {_mm256_srli_epi16(w.lo, 3), _mm256_srli_epi16(w.hi, 3)}; }
 
-    // The in-place blur: the bytes moved up by one (0 into byte 0), lane 0 of each 128-bit lane, a byte
-    // shift within the 128-bit lanes, and the 128-bit lane before each (from `previous` for the first).
-    static Type Sub16(Type a, Type b) { return _mm256_sub_epi16(a, b); }
-    static Type OldLeft(Type old) { return _mm256_alignr_epi8(old, _mm256_permute2x128_si256(old, old, 0x08), 15); }
-    static Type FirstWordOfEachLane() { return _mm256_set_epi64x(0, 0xFF, 0, 0xFF); }
-    template <int bytes>
-    static Type ShiftRightInLanes(Type v) {
-        return _mm256_srli_si256(v, bytes);
+    // The blur's column sums: the bytes at even and odd positions in 16-bit lanes, and lanes moved by
+    // one across the 128-bit halves, each with the half beside it brought alongside.
+    static Type EvenBytes(Type v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+    static Type OddBytes(Type v) { return _mm256_srli_epi16(v, 8); }
+    static Type EighthOf16(Type v) { return _mm256_srli_epi16(v, 3); }
+    static Type NextWords(Type current, Type next) {
+        return _mm256_alignr_epi8(_mm256_permute2x128_si256(current, next, 0x21), current, 2);
     }
-    static Type LaneBefore(Type current, Type previous) { return _mm256_permute2x128_si256(previous, current, 0x21); }
+    static Type PreviousWords(Type current, Type previous) {
+        return _mm256_alignr_epi8(current, _mm256_permute2x128_si256(previous, current, 0x21), 14);
+    }
+    static Type JoinEvenOdd(Type even, Type odd) { return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)); }
+    static Type AtGroupEnds(Type otherwise, Type a, Type b) {
+        return _mm256_blend_epi16(otherwise, _mm256_add_epi16(a, b), 0x88);
+    }
 
     // Palette expansion: eight entries are one vector. A gather is slower here than eight scalar
     // look-ups, so the entries go straight into vector lanes.

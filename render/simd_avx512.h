@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstdint>
 
 namespace avx512 {
@@ -35,31 +36,38 @@ struct Vectors {
         return {_mm512_mulhi_epu16(_mm512_unpacklo_epi8(Zero(), values), weight),
                 _mm512_mulhi_epu16(_mm512_unpackhi_epi8(Zero(), values), weight)};
     }
-    // a + b per byte as 16-bit lanes: interleaved byte pairs times (1, 1) sum in one step.
-    static Wide PairSum(Type a, Type b) {
-        const Type ones = _mm512_set1_epi8(1);
-        return {_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), ones),
-                _mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, b), ones)};
-    }
-    // Back to bytes with unsigned saturation, in the order Scale and PairSum took them.
+    // Back to bytes with unsigned saturation, in the order Scale took them.
     static Type Pack(Wide w) { return _mm512_packus_epi16(w.lo, w.hi); }
-    static Wide Eighth(Wide w) { return {_mm512_srli_epi16(w.lo, 3), _mm512_srli_epi16(w.hi, 3)}; }
 
-    // The in-place blur: the bytes moved up by one across the lanes (0 into byte 0), lane 0 of each
-    // 128-bit lane, a byte shift within the 128-bit lanes, and the 128-bit lane before each (from
-    // `previous` for the first). The masked alignr with every lane selected: the plain one starts from
-    // an undefined vector, which g++ 12 reports as used uninitialised.
+    // The blur's column sums: the bytes at even and odd positions in 16-bit lanes, lanes moved by one
+    // across the whole vector with a two-register byte permute, and the results' low bytes interleaved.
     static Type Add16(Type a, Type b) { return _mm512_add_epi16(a, b); }
-    static Type Sub16(Type a, Type b) { return _mm512_sub_epi16(a, b); }
-    static Type And(Type a, Type b) { return _mm512_and_si512(a, b); }
-    static Type OldLeft(Type old) { return _mm512_alignr_epi8(old, _mm512_maskz_alignr_epi64(0xFC, old, old, 6), 15); }
-    static Type FirstWordOfEachLane() { return _mm512_set_epi64(0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF); }
-    template <int bytes>
-    static Type ShiftRightInLanes(Type v) {
-        return _mm512_bsrli_epi128(v, bytes);
+    static Type EvenBytes(Type v) { return _mm512_and_si512(v, _mm512_set1_epi16(0xFF)); }
+    static Type OddBytes(Type v) { return _mm512_srli_epi16(v, 8); }
+    static Type EighthOf16(Type v) { return _mm512_srli_epi16(v, 3); }
+    static Type NextWords(Type current, Type next) {
+        return _mm512_permutex2var_epi8(current, _mm512_add_epi8(ByteIndices(), _mm512_set1_epi8(2)), next);
     }
-    static Type LaneBefore(Type current, Type previous) {
-        return _mm512_maskz_alignr_epi64(0xFF, current, previous, 6);
+    static Type PreviousWords(Type current, Type previous) {
+        return _mm512_permutex2var_epi8(previous, _mm512_add_epi8(ByteIndices(), _mm512_set1_epi8(62)), current);
+    }
+    static Type JoinEvenOdd(Type even, Type odd) {
+        // Byte 2k + 1 is byte 2k of `odd`, the second register's bytes being numbered from 64.
+        return _mm512_permutex2var_epi8(even, _mm512_add_epi8(ByteIndices(), _mm512_set1_epi16(63 << 8)), odd);
+    }
+    static Type AtGroupEnds(Type otherwise, Type a, Type b) {
+        return _mm512_mask_add_epi16(otherwise, 0x88888888u, a, b);
+    }
+
+private:
+    // Bytes 0, 1, ..., 63: the permutes' indices are these moved.
+    static Type ByteIndices() {
+        static constexpr auto indices = [] {
+            std::array<std::uint8_t, bytes> all{};
+            for (int i = 0; i < bytes; ++i) all[i] = static_cast<std::uint8_t>(i);
+            return all;
+        }();
+        return _mm512_loadu_si512(indices.data());
     }
 };
 

@@ -33,71 +33,68 @@ void BlendPlanesWith(std::uint8_t* dst, const std::uint8_t* src, int dstWeight, 
         V::Store(dst + p, V::Pack(V::Add(V::Scale(V::Load(dst + p), wd), V::Scale(V::Load(src + p), ws))));
 }
 
-// The eight neighbours of consecutive positions with a byte pair sum, the left ones given: in place
-// the three above are already blurred and the four after still hold their old values.
+// The blur by column sums. Taken as 16-bit lanes, lane k of a vector holds the bytes at positions 2k
+// (low byte) and 2k + 1 (high byte). Position 2k's eight neighbours are the rows above and below at
+// 2k and the whole columns (above, own row, below) at 2k - 1 and 2k + 1; position 2k + 1's are above
+// and below at 2k + 1 and the whole columns at 2k and 2k + 2. So each column is summed once, every
+// result is three lane sums, and the only moves between lanes are one lane up, one lane down and the
+// interleave of the results: about half the work of summing eight shifted loads.
 template <class V>
-typename V::Wide NeighbourSum(const std::uint8_t* at, typename V::Type left) {
-    const auto above = V::Add(V::PairSum(V::Load(at - planeWidth - 1), V::Load(at - planeWidth)),
-                              V::PairSum(V::Load(at - planeWidth + 1), V::Load(at + 1)));
-    const auto below = V::Add(V::PairSum(V::Load(at + planeWidth - 1), V::Load(at + planeWidth)),
-                              V::PairSum(V::Load(at + planeWidth + 1), left));
-    return V::Add(above, below);
-}
-
-// `Steps` gives the set's blur of one vector of positions: Apart(at) into a different plane, where
-// every neighbour is a source byte, and InPlace(at, previousHi), which carries the blurred last byte of
-// the step before in `previousHi`.
-template <class V, class Steps, bool inPlace>
-void BlurBand(std::uint8_t* dst, const std::uint8_t* src, int firstRow, int endRow) {
-    typename V::Type previousHi = V::Zero();  // row firstRow is already zero
-    BlurEdgeWindow<V::bytes> window;
-    for (long q = planeWidth * (firstRow + 1L); q < planeWidth * (endRow - 1L); q += V::bytes) {
-        const std::uint8_t* at = window.Near(q) ? window.Around(src, q) : src + q;
-        V::Store(dst + q, inPlace ? Steps::InPlace(at, previousHi) : Steps::Apart(at));
-    }
-}
-
-// The blur's steps of the sets with a byte pair sum (AVX2, AVX-512), whose 16-bit lanes split within
-// each 128-bit lane as the unpack instructions do.
-template <class V>
-struct PairSumBlurSteps {
+struct BlurColumns {
     using Type = typename V::Type;
+    Type aboveBelowEven, aboveBelowOdd;  // the rows above and below, at 2k and at 2k + 1
+    Type even;                           // the whole column at 2k
+    Type ownOdd;                         // the own row at 2k + 1
 
-    // Into a different plane every neighbour is a source byte.
-    static Type Apart(const std::uint8_t* at) { return V::Pack(V::Eighth(NeighbourSum<V>(at, V::Load(at - 1)))); }
-
-    // In place, the left neighbour of each group's first byte (bytes 0, 8, 16, ...) is the blurred last
-    // byte of the group before; every other left neighbour is an old byte. Those last bytes (7, 15, 23, ...)
-    // have old left neighbours, so a first pass over old neighbours gets them right, and a second pass
-    // swaps them in as the left neighbours of the first bytes. `previousHi` carries the last byte of the
-    // step before.
-    static Type InPlace(const std::uint8_t* at, Type& previousHi) {
-        // Bytes k-1, and 0 for byte 0: its left neighbour comes from `previousHi` alone.
-        const Type oldLeft = V::OldLeft(V::Load(at));
-        const typename V::Wide sum = NeighbourSum<V>(at, oldLeft);
-        const typename V::Wide first = V::Eighth(sum);
-        // 16-bit lane 0 of each 128-bit lane: the old left neighbours of bytes 0, 16, ... (lo) and 8, 24, ... (hi).
-        const Type lane0 = V::FirstWordOfEachLane();
-        const Type oldLeftLo = V::And(oldLeft, lane0);
-        const Type oldLeftHi = V::And(V::template ShiftRightInLanes<8>(oldLeft), lane0);
-        // Bytes 0, 16, ... take the last bytes of the 128-bit lane before (of the step before for byte 0)
-        // in the hi half; bytes 8, 24, ... take those of their own lane in the lo half.
-        const Type blurredLeftLo = V::template ShiftRightInLanes<14>(V::LaneBefore(first.hi, previousHi));
-        const Type blurredLeftHi = V::template ShiftRightInLanes<14>(first.lo);
-        const typename V::Wide mean{V::Add16(V::Sub16(sum.lo, oldLeftLo), blurredLeftLo),
-                                    V::Add16(V::Sub16(sum.hi, oldLeftHi), blurredLeftHi)};
-        previousHi = first.hi;
-        return V::Pack(V::Eighth(mean));
+    explicit BlurColumns(const std::uint8_t* at) {
+        const Type above = V::Load(at - planeWidth), own = V::Load(at), below = V::Load(at + planeWidth);
+        aboveBelowEven = V::Add16(V::EvenBytes(above), V::EvenBytes(below));
+        aboveBelowOdd = V::Add16(V::OddBytes(above), V::OddBytes(below));
+        even = V::Add16(aboveBelowEven, V::EvenBytes(own));
+        ownOdd = V::OddBytes(own);
     }
 };
 
-template <class V, class Steps>
+// In place, the row above holds blurred bytes when it is loaded, the own row and the row below old
+// ones, and the byte before each group of eight (position 8m - 1, an odd one) must be its blurred
+// value: that result needs no new byte itself, so it is worked out first and swapped into the
+// column at 2k - 1 before the even results. The column sums are loaded one step ahead, for the lane
+// after the last; they are the bytes as they stand then, which are the same a step later, as a step
+// stores only its own bytes. The row before the band starts the carry with the column before the
+// first byte (the cleared row's last byte, in place). Only those sums before the band and the last
+// ones after it can reach past the plane, so the steps between load without a test.
+template <class V, bool inPlace>
+void BlurBand(std::uint8_t* dst, const std::uint8_t* src, int firstRow, int endRow) {
+    using Type = typename V::Type;
+    BlurEdgeWindow<V::bytes> window;
+    const auto edgeColumnsAt = [&](long p) { return BlurColumns<V>(window.Near(p) ? window.Around(src, p) : src + p); };
+    const long first = planeWidth * (firstRow + 1L), last = planeWidth * (endRow - 1L) - V::bytes;
+    const BlurColumns<V> before = edgeColumnsAt(first - V::bytes);
+    Type oddColumnsBefore = V::Add16(before.aboveBelowOdd, before.ownOdd);
+    BlurColumns<V> columns(src + first);
+    const auto step = [&](long q, const BlurColumns<V>& next) {
+        const Type odd = V::Add16(V::Add16(columns.aboveBelowOdd, columns.even), V::NextWords(columns.even, next.even));
+        const Type oddMeans = V::EighthOf16(odd);
+        const Type oddColumns = V::Add16(columns.aboveBelowOdd, columns.ownOdd);
+        const Type leftColumns = inPlace ? V::AtGroupEnds(oddColumns, columns.aboveBelowOdd, oddMeans) : oddColumns;
+        const Type even =
+            V::Add16(V::Add16(columns.aboveBelowEven, oddColumns), V::PreviousWords(leftColumns, oddColumnsBefore));
+        V::Store(dst + q, V::JoinEvenOdd(V::EighthOf16(even), oddMeans));
+        oddColumnsBefore = leftColumns;
+        columns = next;
+    };
+    long q = first;
+    for (; q < last; q += V::bytes) step(q, BlurColumns<V>(src + q + V::bytes));
+    step(q, edgeColumnsAt(q + V::bytes));
+}
+
+template <class V>
 void BlurPlaneWith(std::uint8_t* dst, const std::uint8_t* src, int firstRow, int endRow) {
     std::memset(dst + planeWidth * firstRow, 0, planeWidth);
     if (dst == src) {
-        BlurBand<V, Steps, true>(dst, src, firstRow, endRow);
+        BlurBand<V, true>(dst, src, firstRow, endRow);
     } else {
-        BlurBand<V, Steps, false>(dst, src, firstRow, endRow);
+        BlurBand<V, false>(dst, src, firstRow, endRow);
     }
     std::memset(dst + planeWidth * (endRow - 1), 0, planeWidth);
 }

@@ -31,16 +31,58 @@ struct Vectors {
     static Type Splat16(int value) { return _mm_set1_epi16(static_cast<short>(value)); }
     static Type AddSaturated(Type a, Type b) { return _mm_adds_epu8(a, b); }
 
-    static Wide Widen(Type v) { return {_mm_unpacklo_epi8(v, Zero()), _mm_unpackhi_epi8(v, Zero())}; }
     static Wide Add(Wide a, Wide b) { return {_mm_add_epi16(a.lo, b.lo), _mm_add_epi16(a.hi, b.hi)}; }
+#ifdef __wasm_simd128__
+    // d * w >> 8 per byte, as 16-bit lanes: d * w is at most 65025, so the low product is exact.
+    // WebAssembly has no high multiply, and the emulation of one takes two widening multiplies and a
+    // shuffle.
+    static Wide Scale(Type values, Type weight) {
+        const auto scaled = [&](v128_t wide) {
+            return static_cast<Type>(wasm_u16x8_shr(wasm_i16x8_mul(wide, static_cast<v128_t>(weight)), 8));
+        };
+        const auto packed = static_cast<v128_t>(values);
+        return {scaled(wasm_u16x8_extend_low_u8x16(packed)), scaled(wasm_u16x8_extend_high_u8x16(packed))};
+    }
+#else
     // d * w >> 8 per byte, as 16-bit lanes: the byte placed in the high half of a lane is d << 8.
     static Wide Scale(Type values, Type weight) {
         return {_mm_mulhi_epu16(_mm_unpacklo_epi8(Zero(), values), weight),
                 _mm_mulhi_epu16(_mm_unpackhi_epi8(Zero(), values), weight)};
     }
-    // Back to bytes with unsigned saturation, in the order Widen and Scale took them.
+#endif
+    // Back to bytes with unsigned saturation, in the order Scale took them.
     static Type Pack(Wide w) { return _mm_packus_epi16(w.lo, w.hi); }
-    static Wide Eighth(Wide w) { return {_mm_srli_epi16(w.lo, 3), _mm_srli_epi16(w.hi, 3)}; }
+
+    // The blur's column sums: the bytes at even and odd positions in 16-bit lanes, lanes moved by one
+    // across two vectors, and the results' low bytes interleaved. WebAssembly moves the lanes with one
+    // shuffle of two vectors (an alignr), where SSE2 needs two shifts and an or.
+    static Type EvenBytes(Type v) { return _mm_and_si128(v, _mm_set1_epi16(0xFF)); }
+    static Type OddBytes(Type v) { return _mm_srli_epi16(v, 8); }
+    static Type EighthOf16(Type v) { return _mm_srli_epi16(v, 3); }
+#ifdef __wasm_simd128__
+    static Type NextWords(Type current, Type next) {
+        return static_cast<Type>(
+            wasm_i8x16_shuffle(current, next, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17));
+    }
+    static Type PreviousWords(Type current, Type previous) {
+        return static_cast<Type>(
+            wasm_i8x16_shuffle(previous, current, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29));
+    }
+#else
+    static Type NextWords(Type current, Type next) {
+        return _mm_or_si128(_mm_srli_si128(current, 2), _mm_slli_si128(next, 14));
+    }
+    static Type PreviousWords(Type current, Type previous) {
+        return _mm_or_si128(_mm_slli_si128(current, 2), _mm_srli_si128(previous, 14));
+    }
+#endif
+    // The results are below 256, so the high bytes are free.
+    static Type JoinEvenOdd(Type even, Type odd) { return _mm_or_si128(even, _mm_slli_epi16(odd, 8)); }
+    // Lanes 3 and 7 take a + b.
+    static Type AtGroupEnds(Type otherwise, Type a, Type b) {
+        const Type ends = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        return _mm_or_si128(_mm_andnot_si128(ends, otherwise), _mm_and_si128(ends, _mm_add_epi16(a, b)));
+    }
 
     // Palette expansion: eight entries are two vectors.
     struct Entries {

@@ -95,15 +95,35 @@ public:
     void Kill() { alive_ = false; }
 
 private:
+    // A colour of four equal bytes, black above all (the back buffer's clear in every frame), is a fill
+    // of bytes: WebAssembly does it in one instruction, where its loop of 32-bit stores is not vectorised.
     void Fill(DWORD colour) {
+        const auto value = static_cast<std::uint32_t>(colour);
+        const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+        if (value == (value & 0xFF) * 0x01010101u) {
+            const int byte = static_cast<int>(value & 0xFF);
+            if (static_cast<std::size_t>(pitch_) == rowBytes) {
+                std::memset(bytes_.data(), byte, bytes_.size());
+            } else {
+                for (int y = 0; y < height_; ++y) std::memset(bytes_.data() + y * pitch_, byte, rowBytes);
+            }
+            return;
+        }
         for (int y = 0; y < height_; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(bytes_.data() + y * pitch_);
-            std::fill(row, row + width_, colour);
+            std::fill(row, row + width_, value);
         }
     }
 
+    // Rows that touch in both surfaces are one block: WebAssembly's copy has a cost per call that 240
+    // calls of 1280 bytes make felt.
     void CopyFrom(const Surface& from) {
         const int w = std::min(width_, from.width_), h = std::min(height_, from.height_);
+        if (w == width_ && w == from.width_ && pitch_ == from.pitch_ && pitch_ == w * 4L) {
+            std::memcpy(bytes_.data(), from.bytes_.data(),
+                        static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(h));
+            return;
+        }
         for (int y = 0; y < h; ++y)
             std::memcpy(bytes_.data() + y * pitch_, from.bytes_.data() + y * from.pitch_,
                         static_cast<std::size_t>(w) * 4);

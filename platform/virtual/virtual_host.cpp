@@ -63,9 +63,13 @@ bool VirtualHost::OpenWindow(const char*) {
 
 bool VirtualHost::Present(const std::uint32_t* pixels, long pitchBytes) {
     lastFrame.resize(320 * 240);
-    for (int y = 0; y < 240; ++y)
-        std::memcpy(&lastFrame[static_cast<std::size_t>(y) * 320],
-                    reinterpret_cast<const std::uint8_t*>(pixels) + y * pitchBytes, 320 * 4);
+    if (pitchBytes == 320 * 4) {  // one block: see the surface copy in platform/hosted/ddraw.cpp
+        std::memcpy(lastFrame.data(), pixels, lastFrame.size() * 4);
+    } else {
+        for (int y = 0; y < 240; ++y)
+            std::memcpy(&lastFrame[static_cast<std::size_t>(y) * 320],
+                        reinterpret_cast<const std::uint8_t*>(pixels) + y * pitchBytes, 320 * 4);
+    }
     const int frame = framesPresented++;
     clock += msPerFrame;
     if (onFrame) onFrame(*this, frame);
