@@ -2,7 +2,7 @@
 #include "capture/image_files.h"
 
 #if __has_include(<png.h>)
-#include <png.h>
+#include "tools/common/png_encode.h"
 #endif
 
 #include <fcntl.h>
@@ -20,33 +20,12 @@
 #if __has_include(<png.h>)
 namespace {
 
-// libpng reports a failure by a long jump out of its own call; none of this lives past that jump.
-[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void PngWarning(png_structp, png_const_charp) {}
-
 // The settings are fixed so that the same pixels give the same file on every run: a fixed filter
-// (Sub suits the show's horizontal runs and gradients), a fixed level, and no time or text chunk.
-// channels: 3 for RGB, 1 for grey.
+// (Sub suits the show's horizontal runs and gradients) and a fixed level. channels: 3 for RGB, 1 for grey.
 bool EncodePng(std::FILE* file, const std::uint8_t* bytes, int width, int height, int channels) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t rowBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(width);
-    for (int y = 0; y < height; ++y) png_write_row(png, bytes + static_cast<std::size_t>(y) * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    const pngfile::Settings settings{channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, 6, PNG_FILTER_SUB};
+    return pngfile::Encode(file, bytes, width, height,
+                           static_cast<std::size_t>(channels) * static_cast<std::size_t>(width), settings);
 }
 
 bool WriteFile(const std::string& path, const std::uint8_t* bytes, int width, int height, int channels) {

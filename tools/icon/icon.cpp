@@ -5,8 +5,7 @@
 //   icon --png OUTPUT_DIR SIZE...
 #include "tools/common/datafile.h"
 #include "tools/common/lettering.h"
-
-#include <png.h>
+#include "tools/common/png_encode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,33 +126,6 @@ std::vector<std::uint8_t> IconImage(int size, const std::vector<std::uint32_t>& 
     return out;
 }
 
-// libpng reports a failure by a long jump out of its own call; none of this lives past that jump.
-[[noreturn]] void PngError(png_structp png, png_const_charp message) {
-    std::fprintf(stderr, "icon: %s\n", message);
-    png_longjmp(png, 1);
-}
-void PngWarning(png_structp, png_const_charp) {}
-
-// 8-bit RGBA with fixed settings and no time or text chunk: the same pixels give the same file.
-bool EncodePng(std::FILE* file, int size, const std::vector<std::uint8_t>& rgba) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * size * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 bool WritePng(const std::string& dir, int size) {
     std::vector<std::uint8_t> rgba;
     for (std::uint32_t pixel : DrawIcon(size)) {
@@ -165,7 +137,9 @@ bool WritePng(const std::string& dir, int size) {
         std::perror(path.c_str());
         return false;
     }
-    const bool encoded = EncodePng(file, size, rgba);
+    // 8-bit RGBA at zlib's best level, with libpng's choice of filters.
+    const bool encoded = pngfile::Encode(file, rgba.data(), size, size, static_cast<std::size_t>(size) * 4,
+                                         {PNG_COLOR_TYPE_RGB_ALPHA, 9, -1});
     const bool closed = std::fclose(file) == 0;
     if (encoded && closed) return true;
     std::fprintf(stderr, "%s: write failed\n", path.c_str());
