@@ -63,15 +63,6 @@ const BadCase badCases[] = {
     {{"--layers", "1", "--cues"}, "--layers and --cues: one or the other"},
     {{"--layers", "1", "--hashes"}, "--layers and --hashes: one or the other"},
     {{"--layers", "1"}, "no FOLDER given"},
-    // An option that the mode would not use is refused, not ignored.
-    {{"--cues", "--fps", "30"}, "--fps means nothing to --cues"},
-    {{"--cues", "--start", "3"}, "--start means nothing to --cues"},
-    {{"--cues", "--seconds", "3"}, "--seconds means nothing to --cues"},
-    {{"--cues", "--scale", "2"}, "--scale means nothing to --cues"},
-    {{"--hashes", "--scale", "2"}, "--scale means nothing to --hashes"},
-    {{"--layers", "1", "--start", "3", "f"}, "--start means nothing to --layers"},
-    {{"--layers", "1", "--seconds", "3", "f"}, "--seconds means nothing to --layers"},
-    {{"--layers", "1", "--scale", "2", "f"}, "--scale means nothing to --layers"},
     // No frame at all.
     {{"--seconds", "0", "x.mp4"}, "--seconds 0: not one frame at 60 fps"},
     {{"--fps", "1", "--seconds", "0.4", "out"}, "--seconds 0.4: not one frame at 1 fps"},
@@ -84,6 +75,31 @@ TEST(CaptureOptions, EachMistakeIsNamed) {
         Options o;
         EXPECT_EQ(Parse(c.args, o), c.message) << c.args.size();
     }
+}
+
+// An option that a mode would not use is refused, not ignored: each mode with the words that choose
+// it and the output it needs, and the options it has no use for.
+struct UnusedCase {
+    std::vector<std::string> mode;
+    const char* output;
+    std::vector<std::string> unused;
+};
+
+const UnusedCase unusedCases[] = {
+    {{"--cues"}, nullptr, {"--fps", "--start", "--seconds", "--scale"}},
+    {{"--hashes"}, nullptr, {"--scale"}},
+    {{"--layers", "1"}, "f", {"--start", "--seconds", "--scale"}},
+};
+
+TEST(CaptureOptions, AnOptionTheModeDoesNotUseIsRefused) {
+    for (const UnusedCase& c : unusedCases)
+        for (const std::string& option : c.unused) {
+            std::vector<std::string> args = c.mode;
+            args.insert(args.end(), {option, "2"});
+            if (c.output) args.push_back(c.output);
+            Options o;
+            EXPECT_EQ(Parse(args, o), option + " means nothing to " + c.mode[0]);
+        }
 }
 
 TEST(CaptureOptions, AfterTwoDashesAWordThatStartsWithADashIsTheOutput) {
