@@ -226,8 +226,12 @@ std::string MidasModuleFileProblem(const char* fileName) {
     }
     const std::uintmax_t size = fs::file_size(fileName, error);
     if (error) return error.message();
-    if (size > midasMaxModuleBytes)
-        return "larger than " + std::to_string(midasMaxModuleBytes >> 20) + " MiB, the most a module may have";
+    if (size > midasMaxModuleBytes) {
+        // Formatted, not joined: GCC 12 warns of an overlap that cannot happen in a joined string.
+        char text[64];
+        std::snprintf(text, sizeof text, "larger than %zu MiB, the most a module may have", midasMaxModuleBytes >> 20);
+        return text;
+    }
     return "";
 }
 
