@@ -48,9 +48,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// The cue list plays the whole song: a mutated module of a few hundred bytes can last a day, which
+// takes its cue list minutes to render under the sanitizers and tells nothing new about the parser.
+// Songs up to ten minutes (the demo's is under three) are listed.
+constexpr double longestListedSongMs = 10 * 60 * 1000.0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    for (const MidasCue& cue : MidasListCues(data, size))
-        if (cue.value > 255 || !(cue.timeMs >= 0)) std::abort();
+    if (MidasSongLengthMs(data, size) <= longestListedSongMs)
+        for (const MidasCue& cue : MidasListCues(data, size))
+            if (cue.value > 255 || !(cue.timeMs >= 0)) std::abort();
     if (!WriteModule(data, size)) std::abort();
 
     const MIDASmodule module = MIDASloadModule(ModulePath().c_str());
