@@ -157,14 +157,6 @@ def new_tab():
     return tab
 
 
-def picture_test(test):
-    """JavaScript that is true when the canvas's mean colour passes `test` (over r, g, b in 0..255)."""
-    return ("(() => { const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;"
-            "let r = 0, g = 0, b = 0; for (let i = 0; i < d.length; i += 4) { r += d[i]; g += d[i + 1]; b += d[i + 2]; }"
-            f"r /= 76800; g /= 76800; b /= 76800; return {test}; }})()")
-
-
-red_logo = "r > 8 && r > 4 * b && r > 4 * g"
 simd_browsers = "Chrome/Edge 91+, Firefox 89+, Safari 16.4+"
 reject_compile = """for (const name of ['compile', 'compileStreaming', 'instantiate', 'instantiateStreaming'])
     WebAssembly[name] = () => Promise.reject(new WebAssembly.{0}('forced by the test'));"""
@@ -240,7 +232,7 @@ def check_touch():
     taps = None
     for tap in range(1, 13):
         tab.tap(*tab.centre("#screen"))
-        if tab.wait(picture_test(red_logo), 1.5):
+        if tab.wait(colour_is(red_logo), 1.5):
             taps = tap
             break
     check(taps is not None, f"taps on the picture move the song on to the sweep's red logo (after {taps} taps)")
@@ -299,7 +291,7 @@ def check_end():
                         "document.getElementById('finished').textContent", 90)
     tab.call("Input.dispatchKeyEvent", type="keyUp", code="Space", key=" ", windowsVirtualKeyCode=32)
     check(finished == "The show has ended; the music plays on until Esc. Reload the page to watch it again." and
-          tab.js(picture_test("r + g + b === 0")), f"after the black end the page says that the show has ended: {finished!r}")
+          tab.js(colour_is("r + g + b === 0")), f"after the black end the page says that the show has ended: {finished!r}")
     tab.key("Escape", "Escape", 27)
     check(tab.wait("quendralis.ended", 5) and tab.js("quendralis.exitCode") == 0, "Esc ends the demo with exit code 0")
     # An error thrown as the demo ended is reported by the end of that task: one more task, then look.
