@@ -314,25 +314,51 @@ protected:
     void ExpectBlurMatchesTheReference(const PlaneKind& kind, int firstRow, int endRow);
 
     // Reused, so that the thousands of comparisons do not allocate.
-    Plane fastPlane = Filled(0), plainPlane = Filled(0);
+    Plane fastPlane = Filled(0), plainPlane = Filled(0), expected = Filled(0);
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, FastKernelSet, testing::Values(KernelSet::SSE2, KernelSet::AVX2, KernelSet::AVX512),
                          SetName);
 
+// The plain blend and row add work row by row, and the plain blur of a band reads no row below it
+// before it reaches that row, so the tests over every range take the plain kernel's result from one
+// longer run instead of running it for each range: `expected` is `before` with rows [firstRow, endRow)
+// of `result`. Every few ranges the plain kernel runs on its own as well, which keeps that shortcut
+// honest.
+void CopyRows(Plane& expected, const Plane& result, int firstRow, int endRow) {
+    std::copy(result.begin() + planeWidth * firstRow, result.begin() + planeWidth * endRow,
+              expected.begin() + planeWidth * firstRow);
+}
+
+void ZeroRow(Plane& plane, int row) { std::fill_n(plane.begin() + planeWidth * row, planeWidth, 0); }
+
+bool AlsoRunThePlainKernel(int firstRow, int endRow) { return (7 * firstRow + endRow) % 97 == 0; }
+
 TEST_P(FastKernelSet, BlendMatchesTheReferenceOverEveryRowRange) {
     const int weights[][2] = {{192, 255}, {255, 255}, {0, 0}, {1, 254}, {128, 77}, {448, 256}, {-1, 0x1FF}, {240, 64}};
     int round = 0;
     for (const PlaneKind& kind : PlaneKinds()) {
+        std::vector<Plane> wholePlane;
+        for (const auto& [dstWeight, srcWeight] : weights) {
+            wholePlane.push_back(kind.dst);
+            reference::kernels.blendPlanes(wholePlane.back().data(), kind.src.data(), dstWeight, srcWeight, 0,
+                                           planeHeight);
+        }
         for (int firstRow = 0; firstRow < planeHeight; ++firstRow) {
             for (int endRow = firstRow + 1; endRow <= planeHeight; ++endRow) {
-                const auto& [dstWeight, srcWeight] = weights[round++ % std::size(weights)];
+                const int weight = round++ % static_cast<int>(std::size(weights));
+                const auto& [dstWeight, srcWeight] = weights[weight];
+                expected = kind.dst;
+                CopyRows(expected, wholePlane[weight], firstRow, endRow);
+                if (AlsoRunThePlainKernel(firstRow, endRow)) {
+                    plainPlane = kind.dst;
+                    reference::kernels.blendPlanes(plainPlane.data(), kind.src.data(), dstWeight, srcWeight,
+                                                   firstRow, endRow);
+                    ASSERT_EQ(plainPlane, expected) << "plain, " << kind.name << " rows " << firstRow << "-" << endRow;
+                }
                 fastPlane = kind.dst;
-                plainPlane = kind.dst;
                 BlendPlanes(fastPlane.data(), kind.src.data(), dstWeight, srcWeight, firstRow, endRow);
-                reference::kernels.blendPlanes(plainPlane.data(), kind.src.data(), dstWeight, srcWeight, firstRow,
-                                               endRow);
-                ASSERT_EQ(fastPlane, plainPlane) << kind.name << " rows " << firstRow << "-" << endRow;
+                ASSERT_EQ(fastPlane, expected) << kind.name << " rows " << firstRow << "-" << endRow;
             }
         }
     }
@@ -351,11 +377,38 @@ void FastKernelSet::ExpectBlurMatchesTheReference(const PlaneKind& kind, int fir
     ASSERT_EQ(fastPlane, plainPlane) << kind.name << " apart, rows " << firstRow << "-" << endRow;
 }
 
+// A band's edge rows are blanked; in between, in place, the rows read the blurred rows above them and
+// the untouched rows below, as they do in the band that runs on to the plane's end, and apart they
+// read only the source.
 TEST_P(FastKernelSet, BlurMatchesTheReferenceOverEveryBandInPlaceAndApart) {
     const PlaneKind kind = RandomPlanes();
-    for (int firstRow = 0; firstRow < planeHeight; ++firstRow) {
+    Plane apart = kind.dst;
+    reference::kernels.blurPlane(apart.data(), kind.src.data(), 0, planeHeight);
+    for (int firstRow = 0; firstRow + 3 <= planeHeight; ++firstRow) {
+        Plane inPlace = kind.src;
+        reference::kernels.blurPlane(inPlace.data(), inPlace.data(), firstRow, planeHeight);
         for (int endRow = firstRow + 3; endRow <= planeHeight; ++endRow) {
-            ASSERT_NO_FATAL_FAILURE(ExpectBlurMatchesTheReference(kind, firstRow, endRow));
+            const struct {
+                const char* name;
+                const Plane& before;
+                const Plane& blurred;
+                bool inPlace;
+            } ways[] = {{"in place", kind.src, inPlace, true}, {"apart", kind.dst, apart, false}};
+            for (const auto& way : ways) {
+                expected = way.before;
+                CopyRows(expected, way.blurred, firstRow + 1, endRow - 1);
+                ZeroRow(expected, firstRow);
+                ZeroRow(expected, endRow - 1);
+                const std::uint8_t* src = way.inPlace ? nullptr : kind.src.data();
+                if (AlsoRunThePlainKernel(firstRow, endRow)) {
+                    plainPlane = way.before;
+                    reference::kernels.blurPlane(plainPlane.data(), src ? src : plainPlane.data(), firstRow, endRow);
+                    ASSERT_EQ(plainPlane, expected) << "plain, " << way.name << ", rows " << firstRow << "-" << endRow;
+                }
+                fastPlane = way.before;
+                BlurPlane(fastPlane.data(), src ? src : fastPlane.data(), firstRow, endRow);
+                ASSERT_EQ(fastPlane, expected) << way.name << ", rows " << firstRow << "-" << endRow;
+            }
         }
     }
 }
@@ -389,17 +442,27 @@ TEST_P(FastKernelSet, ExpandMatchesTheReferenceAtEveryPitch) {
 
 TEST_P(FastKernelSet, AddRowsMatchesTheReferenceOverEveryRowRange) {
     std::mt19937 random(11);
-    Surface back(1280 + 32), effect(1280 + 160), fastSurface(back.pitch), plainSurface(back.pitch);
+    Surface back(1280 + 32), effect(1280 + 160), fastSurface(back.pitch), plainSurface(back.pitch),
+        wholeSurface(back.pitch), expectedSurface(back.pitch);
     for (std::uint8_t& byte : back.bytes) byte = static_cast<std::uint8_t>(random());
     for (std::uint8_t& byte : effect.bytes) byte = static_cast<std::uint8_t>(random());
+    wholeSurface.bytes = back.bytes;
+    reference::kernels.addRowsSaturated(wholeSurface.bytes.data(), back.pitch, effect.bytes.data(), effect.pitch, 0,
+                                        planeHeight);
     for (int firstRow = 0; firstRow < planeHeight; ++firstRow) {
         for (int endRow = firstRow + 1; endRow <= planeHeight; ++endRow) {
+            expectedSurface.bytes = back.bytes;
+            std::copy(wholeSurface.bytes.begin() + firstRow * back.pitch, wholeSurface.bytes.begin() + endRow * back.pitch,
+                      expectedSurface.bytes.begin() + firstRow * back.pitch);
+            if (AlsoRunThePlainKernel(firstRow, endRow)) {
+                plainSurface.bytes = back.bytes;
+                reference::kernels.addRowsSaturated(plainSurface.bytes.data(), back.pitch, effect.bytes.data(),
+                                                    effect.pitch, firstRow, endRow);
+                ASSERT_EQ(plainSurface.bytes, expectedSurface.bytes) << "plain, rows " << firstRow << "-" << endRow;
+            }
             fastSurface.bytes = back.bytes;
-            plainSurface.bytes = back.bytes;
             AddRowsSaturated(fastSurface.bytes.data(), back.pitch, effect.bytes.data(), effect.pitch, firstRow, endRow);
-            reference::kernels.addRowsSaturated(plainSurface.bytes.data(), back.pitch, effect.bytes.data(),
-                                                effect.pitch, firstRow, endRow);
-            ASSERT_EQ(fastSurface.bytes, plainSurface.bytes) << "rows " << firstRow << "-" << endRow;
+            ASSERT_EQ(fastSurface.bytes, expectedSurface.bytes) << "rows " << firstRow << "-" << endRow;
         }
     }
 }
