@@ -15,17 +15,28 @@ mkdir -p "$out/seeds" "$out/findings"
 "$out/tests/fuzz/quendralis-fuzz-seeds" "$out/seeds"
 cp data/quendralis.xm "$out/seeds/"
 
-status=0
-for target in xm_syncs module; do
-    corpus=$out/corpus-$target
+# Each fuzzer runs on one core, so the two run side by side, each for the whole time.
+fuzz() {
+    local target=$1 corpus=$out/corpus-$1
     mkdir -p "$corpus"
     cp -n "$out/seeds/"* "$corpus/"
-    echo "== fuzzing $target for $seconds s"
     # The audio of a unit is only a few slices, so a large module costs mostly its load; 64 KiB
     # inputs keep the runs fast while still reaching every part of the layout.
-    if ! timeout $((seconds + 120)) "$out/tests/fuzz/quendralis-fuzz-$target" "$corpus" \
-            -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-            -artifact_prefix="$out/findings/$target-" -print_final_stats=1 2>"$out/$target.log"; then
+    timeout $((seconds + 120)) "$out/tests/fuzz/quendralis-fuzz-$target" "$corpus" \
+        -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+        -artifact_prefix="$out/findings/$target-" -print_final_stats=1 2>"$out/$target.log"
+}
+targets=(xm_syncs module)
+pids=()
+echo "== fuzzing ${targets[*]} for $seconds s, side by side"
+for target in "${targets[@]}"; do
+    fuzz "$target" &
+    pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    if ! wait "${pids[$i]}"; then
         status=1
         echo "FAIL: $target (log: $out/$target.log)"
         tail -40 "$out/$target.log"
