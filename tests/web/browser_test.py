@@ -484,8 +484,9 @@ try:
                   "!document.getElementById('start').hidden"), "Shift and Esc on the start screen start nothing")
 
     # A browser that holds the sound back (as some do for a key they do not count as a gesture): the
-    # demo starts, the clock paces its song, without any other input, to the sweep's red logo (at 32 s)
-    # and the field (at 44.8 s), and a later click lets the sound run.
+    # demo starts, Space moves the song on to the sweep's red logo (its marker at 32 s), the clock
+    # alone, without any other input, paces it on to the field (at 44.8 s), and a later click lets
+    # the sound run.
     held_back = page.call("Page.addScriptToEvaluateOnNewDocument", source="""(() => {
         const Real = window.AudioContext;
         window.AudioContext = class extends Real {
@@ -498,12 +499,12 @@ try:
     check(page.wait("quendralis.runs === 1 && quendralis.frames > 0 && quendralis.audioState() === 'suspended'", 5)
           and page.js("quendralis.audioFrames") == 0,
           f"with its sound held back the demo starts ({page.js('quendralis.audioState()')})")
+    presses = press_space_until(red_logo)
     started = time.monotonic()
-    logo = page.wait(colour_is(red_logo), 50)
-    at = time.monotonic() - started
-    check(bool(logo) and page.wait(colour_is(field), 30) and page.js("quendralis.audioState()") == "suspended",
-          f"with the sound held back the clock paces the song to the red logo after {at:.1f} s and to the "
-          f"field after {time.monotonic() - started:.1f} s (colour {page.colour()})")
+    check(presses is not None and page.wait(colour_is(field), 30) and
+          page.js("quendralis.audioState()") == "suspended",
+          f"with the sound held back Space moves the song on to the red logo (after {presses} presses), and the "
+          f"clock alone paces it to the field after {time.monotonic() - started:.1f} s (colour {page.colour()})")
     page.js("window.letSoundRun = true")
     page.click()
     check(page.wait("quendralis.audioState() === 'running'", 3), "a later click lets the sound run")
