@@ -21,8 +21,19 @@ ensure_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    with_package_lock "${sudo[@]}" apt-get update -qq
+    with_package_lock env DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# Runs a command that changes the machine's packages (apt-get, dpkg) after any other such command of
+# ours has finished: the CI runs its checks side by side, and apt-get fails at once on a lock that
+# another holds.
+with_package_lock() {
+    (
+        flock 9
+        "$@"
+    ) 9>"${TMPDIR:-/tmp}/quendralis-packages.lock"
 }
 
 # Source packages (apt-get source): a deb-src twin of each Debian mirror entry, added once.
@@ -36,7 +47,7 @@ ensure_debian_sources() {
     else
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee /etc/apt/sources.list.d/debian-src.list >/dev/null
     fi
-    "${sudo[@]}" apt-get update -qq
+    with_package_lock "${sudo[@]}" apt-get update -qq
 }
 
 build_preset() {
