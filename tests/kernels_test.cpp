@@ -352,8 +352,8 @@ TEST_P(FastKernelSet, BlendMatchesTheReferenceOverEveryRowRange) {
                 CopyRows(expected, wholePlane[weight], firstRow, endRow);
                 if (AlsoRunThePlainKernel(firstRow, endRow)) {
                     plainPlane = kind.dst;
-                    reference::kernels.blendPlanes(plainPlane.data(), kind.src.data(), dstWeight, srcWeight,
-                                                   firstRow, endRow);
+                    reference::kernels.blendPlanes(plainPlane.data(), kind.src.data(), dstWeight, srcWeight, firstRow,
+                                                   endRow);
                     ASSERT_EQ(plainPlane, expected) << "plain, " << kind.name << " rows " << firstRow << "-" << endRow;
                 }
                 fastPlane = kind.dst;
@@ -452,7 +452,8 @@ TEST_P(FastKernelSet, AddRowsMatchesTheReferenceOverEveryRowRange) {
     for (int firstRow = 0; firstRow < planeHeight; ++firstRow) {
         for (int endRow = firstRow + 1; endRow <= planeHeight; ++endRow) {
             expectedSurface.bytes = back.bytes;
-            std::copy(wholeSurface.bytes.begin() + firstRow * back.pitch, wholeSurface.bytes.begin() + endRow * back.pitch,
+            std::copy(wholeSurface.bytes.begin() + firstRow * back.pitch,
+                      wholeSurface.bytes.begin() + endRow * back.pitch,
                       expectedSurface.bytes.begin() + firstRow * back.pitch);
             if (AlsoRunThePlainKernel(firstRow, endRow)) {
                 plainSurface.bytes = back.bytes;
