@@ -56,6 +56,27 @@ build_preset() {
     cmake --build --preset "$preset"
 }
 
+# Runs a preset's tests. CTest starts the tests that took longest in the tree's last run first; a
+# fresh tree has no such record, so its longest tests may come last, alone on one core. The record of
+# the same preset's last run on this machine is lent to a tree that has none.
+ctest_preset() {
+    local preset=$1
+    shift
+    local record=build/$preset/Testing/Temporary/CTestCostData.txt
+    local kept=${XDG_CACHE_HOME:-$HOME/.cache}/quendralis/ctest-costs/$preset.txt
+    if [ ! -s "$record" ] && [ -s "$kept" ]; then
+        mkdir -p "${record%/*}"
+        cp "$kept" "$record"
+    fi
+    local status=0
+    ctest --preset "$preset" --no-tests=error "$@" || status=$?
+    if [ -s "$record" ]; then
+        mkdir -p "${kept%/*}"
+        cp "$record" "$kept.$$" && mv -f "$kept.$$" "$kept"
+    fi
+    return $status
+}
+
 # The project's one version, from CMakeLists.txt's project() line.
 project_version() {
     sed -n 's/^project(quendralis VERSION \([0-9.]*\) .*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
