@@ -19,8 +19,9 @@ Each in a tab of its own: a page opened as a file, a browser without WebAssembly
 cannot compile the program and any other failure each say what happened; a tap on the picture moves
 the show on; the corner's controls never cover the picture, are 44 px square at least and name what
 they do; the start screen is used by keyboard (Tab, Enter, Space; Esc and M do not start it), M and
-a button mute the sound; after the last flash the page says that the show has ended, and Esc ends
-the demo without an uncaught error.
+a button mute the sound; on a line so slow that the page itself takes seconds, a click on the start
+screen before the page's script has arrived starts the demo all the same; after the last flash the
+page says that the show has ended, and Esc ends the demo without an uncaught error.
 Usage: browser_test.py SITE_DIR FAULT_SITE_DIR"""
 import base64, json, os, re, shutil, socket, struct, subprocess, sys, tempfile, time, urllib.request, zlib
 import websocket
@@ -276,6 +277,27 @@ def check_keyboard():
     tab.click(*tab.centre("#mute"))
     labels.append(tab.js(mute))
     check(labels == [["Unmute", 0], ["Mute", 1], ["Unmute", 0]], f"M and the mute button switch the sound off and on: {labels}")
+    tab.ws.close()
+
+
+def check_click_before_the_script():
+    """On a line so slow that the page itself takes seconds to arrive, the start screen is up before
+    the page's script at its end: a click on it then starts the demo once everything is in."""
+    tab = new_tab()
+    tab.call("Network.enable")
+    tab.call("Network.setCacheDisabled", cacheDisabled=True)
+    tab.call("Network.emulateNetworkConditions", offline=False, latency=150, downloadThroughput=1500,
+             uploadThroughput=1500)
+    tab.call("Page.navigate", url=site_url)
+    early = tab.wait("document.getElementById('start') !== null && document.getElementById('start').checkVisibility()"
+                     " && window.quendralis === undefined", 20)
+    if early:
+        tab.click()
+    before_script = tab.js("window.quendralis === undefined")
+    tab.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    check(bool(early) and before_script and
+          bool(tab.wait("window.quendralis && quendralis.runs === 1 && quendralis.frames > 0", 30)),
+          "a click on the start screen before the page's script has arrived starts the demo when all is in")
     tab.ws.close()
 
 
@@ -579,6 +601,7 @@ try:
     check_controls()
     check_touch()
     check_keyboard()
+    check_click_before_the_script()
     check_end()
 finally:
     if chromium:
