@@ -98,6 +98,19 @@ class Page:
     def wait(self, expression, seconds):
         return poll(self.js, expression, seconds)
 
+    def throttle(self, bytes_per_second):
+        """A slow line, with 150 ms each way and nothing cached; None: the line as it is."""
+        if bytes_per_second is None:
+            self.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                      uploadThroughput=-1)
+            self.call("Network.setCacheDisabled", cacheDisabled=False)
+            self.call("Network.disable")
+        else:
+            self.call("Network.enable")
+            self.call("Network.setCacheDisabled", cacheDisabled=True)
+            self.call("Network.emulateNetworkConditions", offline=False, latency=150,
+                      downloadThroughput=bytes_per_second, uploadThroughput=bytes_per_second)
+
     def tap(self, x, y):
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -284,17 +297,14 @@ def check_click_before_the_script():
     """On a line so slow that the page itself takes seconds to arrive, the start screen is up before
     the page's script at its end: a click on it then starts the demo once everything is in."""
     tab = new_tab()
-    tab.call("Network.enable")
-    tab.call("Network.setCacheDisabled", cacheDisabled=True)
-    tab.call("Network.emulateNetworkConditions", offline=False, latency=150, downloadThroughput=1500,
-             uploadThroughput=1500)
+    tab.throttle(1500)
     tab.call("Page.navigate", url=site_url)
     early = tab.wait("document.getElementById('start') !== null && document.getElementById('start').checkVisibility()"
                      " && window.quendralis === undefined", 20)
     if early:
         tab.click()
     before_script = tab.js("window.quendralis === undefined")
-    tab.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    tab.throttle(None)
     check(bool(early) and before_script and
           bool(tab.wait("window.quendralis && quendralis.runs === 1 && quendralis.frames > 0", 30)),
           "a click on the start screen before the page's script has arrived starts the demo when all is in")
@@ -537,10 +547,7 @@ try:
     # A first visit on a slow line: 1.6 Mbit/s with 150 ms each way, nothing cached. The start screen
     # shows before the program is in and says how much has arrived; a click made then starts the
     # demo as soon as the program and the module are in.
-    page.call("Network.enable")
-    page.call("Network.setCacheDisabled", cacheDisabled=True)
-    page.call("Network.emulateNetworkConditions", offline=False, latency=150, downloadThroughput=200000,
-              uploadThroughput=200000)
+    page.throttle(200000)
     page.call("Page.navigate", url=site_url)
     shown = page.wait("document.getElementById('start') && !document.getElementById('start').hidden &&"
                       "(document.getElementById('loading') || document.getElementById('start')).textContent", 10)
@@ -561,9 +568,7 @@ try:
           f"first frame at {ms(first)} after navigation", flush=True)
     check(None not in (painted, ready, first) and painted < ready <= first,
           "the start screen comes before the program, the first frame after it")
-    page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
-    page.call("Network.setCacheDisabled", cacheDisabled=False)
-    page.call("Network.disable")
+    page.throttle(None)
 
     # A browser without WebAudio: the demo says once that it plays silently, and the song still runs
     # on the page's clock, so its syncs move the show on as Space skips through it.
