@@ -320,11 +320,11 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Kernels, FastKernelSet, testing::Values(KernelSet::SSE2, KernelSet::AVX2, KernelSet::AVX512),
                          SetName);
 
-// The plain blend and row add work row by row, and the plain blur of a band reads no row below it
-// before it reaches that row, so the tests over every range take the plain kernel's result from one
-// longer run instead of running it for each range: `expected` is `before` with rows [firstRow, endRow)
-// of `result`. Every few ranges the plain kernel runs on its own as well, which keeps that shortcut
-// honest.
+// The plain blend and row add work row by row, and the plain blur of a band in place reads the rows
+// below the one it writes as they were, so a band's rows are those of the band that runs on to the
+// plane's end. The tests over every range therefore take the plain kernel's result from one longer
+// run instead of running it for each range. Every few ranges the plain kernel runs on its own as
+// well, which keeps that shortcut honest.
 void CopyRows(Plane& expected, const Plane& result, int firstRow, int endRow) {
     std::copy(result.begin() + planeWidth * firstRow, result.begin() + planeWidth * endRow,
               expected.begin() + planeWidth * firstRow);
