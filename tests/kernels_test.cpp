@@ -387,13 +387,13 @@ TEST_P(FastKernelSet, BlurMatchesTheReferenceOverEveryBandInPlaceAndApart) {
     for (int firstRow = 0; firstRow + 3 <= planeHeight; ++firstRow) {
         Plane inPlace = kind.src;
         reference::kernels.blurPlane(inPlace.data(), inPlace.data(), firstRow, planeHeight);
+        const struct {
+            const char* name;
+            const Plane& before;
+            const Plane& blurred;
+            bool inPlace;
+        } ways[] = {{"in place", kind.src, inPlace, true}, {"apart", kind.dst, apart, false}};
         for (int endRow = firstRow + 3; endRow <= planeHeight; ++endRow) {
-            const struct {
-                const char* name;
-                const Plane& before;
-                const Plane& blurred;
-                bool inPlace;
-            } ways[] = {{"in place", kind.src, inPlace, true}, {"apart", kind.dst, apart, false}};
             for (const auto& way : ways) {
                 expected = way.before;
                 CopyRows(expected, way.blurred, firstRow + 1, endRow - 1);
