@@ -56,6 +56,15 @@ build_preset() {
     cmake --build --preset "$preset"
 }
 
+# Runs one step of a CI script and prints how long it took, and where the script has set ci_started
+# (to its $SECONDS at the start), when the step ended; returns the step's status.
+ci_step() {
+    local start=$SECONDS status=0
+    "$@" || status=$?
+    echo "CI step '$*': $((SECONDS - start)) s${ci_started:+ (at $((SECONDS - ci_started)) s)}$( ((status == 0)) || echo ", FAILED")"
+    return $status
+}
+
 # Runs a preset's tests. CTest starts the tests that took longest in the tree's last run first; a
 # fresh tree has no such record, so its longest tests may come last, alone on one core. The record of
 # the same preset's last run on this machine is lent to a tree that has none.
